@@ -62,7 +62,8 @@ static void qv_engine_view_realize(GtkWidget* widget) {
     self->clock = gtk_widget_get_frame_clock(widget);
     if (self->clock && !self->afterPaint) {
         g_object_ref(self->clock);
-        self->afterPaint = g_signal_connect(self->clock, "after-paint", G_CALLBACK(onAfterPaint), self);
+        self->afterPaint =
+            g_signal_connect(self->clock, "after-paint", G_CALLBACK(onAfterPaint), self);
     }
     // Plugins are registered right after realisation; appcore starts on the next turn of the loop.
     if (!self->started && !self->startSource)
@@ -95,9 +96,9 @@ static void qv_engine_view_class_init(QvEngineViewClass* klass) {
     G_OBJECT_CLASS(klass)->dispose = qv_engine_view_dispose;
     G_OBJECT_CLASS(klass)->finalize = qv_engine_view_finalize;
     GTK_WIDGET_CLASS(klass)->realize = qv_engine_view_realize;
-    signals[SIGNAL_FIRST_FRAME] = g_signal_new("first-frame", G_TYPE_FROM_CLASS(klass),
-                                               G_SIGNAL_RUN_LAST, 0, nullptr, nullptr, nullptr,
-                                               G_TYPE_NONE, 0);
+    signals[SIGNAL_FIRST_FRAME] =
+        g_signal_new("first-frame", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0, nullptr,
+                     nullptr, nullptr, G_TYPE_NONE, 0);
 }
 
 static void qv_engine_view_init(QvEngineView* self) {

@@ -31,7 +31,9 @@ Task<HttpResponse> getNow(SoupSession* session, std::string url) {
         [session, m](GCancellable* c, GAsyncReadyCallback cb, gpointer d) {
             soup_session_send_and_read_async(session, m, G_PRIORITY_DEFAULT, c, cb, d);
         },
-        [session](GAsyncResult* r, GError** e) { return finishSendAndRead(G_OBJECT(session), r, e); },
+        [session](GAsyncResult* r, GError** e) {
+            return finishSendAndRead(G_OBJECT(session), r, e);
+        },
         [](GBytes* b) {
             if (b)
                 g_bytes_unref(b);
@@ -39,7 +41,8 @@ Task<HttpResponse> getNow(SoupSession* session, std::string url) {
     GBytes* bytes = co_await call;
     HttpResponse out;
     out.status = int(soup_message_get_status(m));
-    out.contentLength = soup_message_headers_get_content_length(soup_message_get_response_headers(m));
+    out.contentLength =
+        soup_message_headers_get_content_length(soup_message_get_response_headers(m));
     if (out.contentLength == 0 &&
         soup_message_headers_get_encoding(soup_message_get_response_headers(m)) !=
             SOUP_ENCODING_CONTENT_LENGTH)
@@ -79,10 +82,11 @@ Task<HttpStream> httpOpen(SoupSession* session, std::string url, unsigned startT
     co_return co_await withTimeout(std::move(inner), startTimeoutMs);
 }
 
-HttpStream::HttpStream(SoupMessage* message, GInputStream* body)
-    : message_(message), body_(body) {}
+HttpStream::HttpStream(SoupMessage* message, GInputStream* body) : message_(message), body_(body) {}
 
-int HttpStream::status() const { return message_ ? int(soup_message_get_status(message_.get())) : 0; }
+int HttpStream::status() const {
+    return message_ ? int(soup_message_get_status(message_.get())) : 0;
+}
 
 std::int64_t HttpStream::contentLength() const {
     if (!message_)

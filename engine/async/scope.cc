@@ -15,7 +15,9 @@ struct RootPromise {
     TaskScope* scope = nullptr;
     std::list<std::coroutine_handle<>>::iterator self;
 
-    Root get_return_object() { return Root{std::coroutine_handle<RootPromise>::from_promise(*this)}; }
+    Root get_return_object() {
+        return Root{std::coroutine_handle<RootPromise>::from_promise(*this)};
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_never final_suspend() noexcept {
         if (scope)

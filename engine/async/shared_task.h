@@ -40,7 +40,9 @@ template <class T> class SharedTask {
 public:
     SharedTask() = default;
     // Starts the task at once.
-    explicit SharedTask(Task<T> task) : s_(std::make_shared<State>()) { drive(s_, std::move(task)); }
+    explicit SharedTask(Task<T> task) : s_(std::make_shared<State>()) {
+        drive(s_, std::move(task));
+    }
 
     explicit operator bool() const noexcept { return bool(s_); }
     bool done() const noexcept { return s_ && s_->done; }

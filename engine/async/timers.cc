@@ -2,6 +2,8 @@
 
 namespace qv {
 
-Task<void> sleepFor(unsigned ms) { co_await delay(ms); }
+Task<void> sleepFor(unsigned ms) {
+    co_await delay(ms);
+}
 
 } // namespace qv

@@ -60,7 +60,9 @@ struct ChildPromise {
     std::coroutine_handle<> parent;
     int* remaining = nullptr;
 
-    Child get_return_object() { return Child(std::coroutine_handle<ChildPromise>::from_promise(*this)); }
+    Child get_return_object() {
+        return Child(std::coroutine_handle<ChildPromise>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct Final {
         bool await_ready() noexcept { return false; }
@@ -111,7 +113,8 @@ public:
     }
 
 private:
-    template <std::size_t... I> void start(std::coroutine_handle<> parent, std::index_sequence<I...>) {
+    template <std::size_t... I>
+    void start(std::coroutine_handle<> parent, std::index_sequence<I...>) {
         (startOne<I>(parent), ...);
     }
     template <std::size_t I> void startOne(std::coroutine_handle<> parent) {

@@ -14,9 +14,9 @@ class AudioPlayer {
 public:
     struct Events {
         std::function<void(std::int64_t positionMs)> position; // every 50 ms while playing
-        std::function<void(std::int64_t durationMs)> duration;  // once it is known
-        std::function<void()> completed;                        // played to the end
-        std::function<void(std::string message)> error;         // could not play
+        std::function<void(std::int64_t durationMs)> duration; // once it is known
+        std::function<void()> completed;                       // played to the end
+        std::function<void(std::string message)> error;        // could not play
     };
 
     virtual ~AudioPlayer() = default;

@@ -26,7 +26,8 @@ class PluginRegistry;
 // Handed to one plugin's registration function.
 class PluginRegistrar {
 public:
-    PluginRegistrar(PluginRegistry& registry, std::string name) : registry_(registry), name_(std::move(name)) {}
+    PluginRegistrar(PluginRegistry& registry, std::string name)
+        : registry_(registry), name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     // The view that hosts appcore (file dialogs need its window).
     GtkWidget* view() const;
@@ -55,7 +56,11 @@ private:
     std::vector<std::string> order_;
 };
 
-inline GtkWidget* PluginRegistrar::view() const { return registry_.view(); }
-inline Plugins& PluginRegistrar::plugins() { return registry_.plugins(); }
+inline GtkWidget* PluginRegistrar::view() const {
+    return registry_.view();
+}
+inline Plugins& PluginRegistrar::plugins() {
+    return registry_.plugins();
+}
 
 } // namespace qv::engine

@@ -21,7 +21,9 @@ using qv::testing::runSync;
 
 namespace {
 
-Task<int> answer(int v) { co_return v; }
+Task<int> answer(int v) {
+    co_return v;
+}
 Task<int> later(int v, unsigned ms) {
     co_await delay(ms);
     co_return v;
