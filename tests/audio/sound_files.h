@@ -1,0 +1,36 @@
+#pragma once
+// Sound made and measured by the audio tests: tones, WAV files and simple analyses.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv::testing {
+
+std::vector<std::int16_t> tone(double hz, int ms, int sampleRate, double amplitude = 0.5);
+void writeWav(const std::string& path, const std::vector<std::int16_t>& samples, int sampleRate);
+// Encodes a WAV file to Ogg Opus with GStreamer; false when that is not possible.
+bool encodeOpus(const std::string& wavPath, const std::string& opusPath);
+
+// Mono samples of an S16LE stream with `channels` interleaved channels (the first is kept).
+std::vector<std::int16_t> firstChannel(const std::string& bytes, int channels);
+// Milliseconds between the first and the last 20 ms window whose RMS exceeds the threshold
+// (a fraction of full scale); 0 when none does.
+int audibleMs(const std::vector<std::int16_t>& samples, int sampleRate, double threshold);
+double rms(const std::vector<std::int16_t>& samples);
+// The dominant frequency from zero crossings of the audible part.
+double zeroCrossingHz(const std::vector<std::int16_t>& samples, int sampleRate, double threshold);
+
+// A fresh temporary folder, removed with its files by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+} // namespace qv::testing
