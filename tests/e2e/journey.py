@@ -1,0 +1,149 @@
+"""Drives the real QuorVik program through the accessibility tree, as a person would."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+APP_ID = "com.quorvik.GiftedTestPrep"
+
+
+class JourneyFailed(Exception):
+    pass
+
+
+class App:
+    """The program started with a private data folder; stopped by PID."""
+
+    def __init__(self, build_dir=None, data_home=None, program=None, args=()):
+        self.build = build_dir or os.environ["QV_BUILD_DIR"]
+        self.data_home = data_home or tempfile.mkdtemp(prefix="qv-e2e-")
+        self.program = program or os.path.join(self.build, "bin", "quorvik")
+        self.args = list(args)
+        self.proc = None
+
+    @property
+    def support_dir(self):
+        return os.path.join(self.data_home, APP_ID)
+
+    def seed_safe_copy(self, keys):
+        """Writes a household safe copy; the store restores it at start."""
+        os.makedirs(self.support_dir, exist_ok=True)
+        with open(os.path.join(self.support_dir, "household-safe-copy.json"), "w") as f:
+            json.dump({k: json.dumps(v) for k, v in keys.items()}, f)
+
+    def start(self):
+        env = dict(os.environ, XDG_DATA_HOME=self.data_home)
+        env.pop("NO_AT_BRIDGE", None)
+        self.proc = subprocess.Popen([self.program] + self.args, env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.root = wait_for(lambda: find_app(APP_ID), 20, "the application on the bus")
+        return self
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        out, err = self.proc.communicate() if self.proc else ("", "")
+        return out, err
+
+    def cleanup(self):
+        shutil.rmtree(self.data_home, ignore_errors=True)
+
+    def find(self, key, timeout=10):
+        """The control with this key (its accessible id)."""
+        return wait_for(lambda: find_by_id(self.root, key), timeout, f"control '{key}'")
+
+    def gone(self, key, timeout=10):
+        wait_for(lambda: find_by_id(self.root, key) is None, timeout, f"control '{key}' to go")
+
+
+def find_app(name):
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == name:
+            return app
+    return None
+
+
+def find_by_id(node, key, depth=0):
+    if node is None or depth > 60:
+        return None
+    try:
+        if node.get_accessible_id() == key:
+            return node
+        states = node.get_state_set()
+        if not states.contains(Atspi.StateType.SHOWING) and depth > 2:
+            return None
+        for i in range(node.get_child_count()):
+            found = find_by_id(node.get_child_at_index(i), key, depth + 1)
+            if found is not None:
+                return found
+    except gi.repository.GLib.Error:
+        return None
+    return None
+
+
+def texts(node, depth=0, out=None):
+    """Every name and text below node, for assertions about what is shown."""
+    out = [] if out is None else out
+    if node is None or depth > 60:
+        return out
+    try:
+        if node.get_name():
+            out.append(node.get_name())
+        iface = node.get_text_iface()
+        if iface is not None:
+            out.append(Atspi.Text.get_text(iface, 0, Atspi.Text.get_character_count(iface)))
+        for i in range(node.get_child_count()):
+            texts(node.get_child_at_index(i), depth + 1, out)
+    except gi.repository.GLib.Error:
+        pass
+    return out
+
+
+def press(node):
+    """Activates a control the way assistive technology does."""
+    action = node.get_action_iface()
+    if action is None:
+        raise JourneyFailed(f"'{node.get_accessible_id()}' cannot be pressed")
+    Atspi.Action.do_action(action, 0)
+
+
+def wait_for(fn, timeout, what):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = fn()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise JourneyFailed(f"timed out waiting for {what}")
+
+
+def check(condition, message):
+    if not condition:
+        raise JourneyFailed(message)
+
+
+def run(journey):
+    """Runs journey(), printing a closing line CTest can read."""
+    try:
+        journey()
+    except JourneyFailed as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(1)
+    print("journey passed")

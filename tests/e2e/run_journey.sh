@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs one journey: a fresh Xvfb display and D-Bus session with the accessibility bus, the
+# journey script driving the real program through AT-SPI.
+set -euo pipefail
+journey="$1"
+build="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+unset NO_AT_BRIDGE
+export QV_BUILD_DIR="$build"
+export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
+export QUORVIK_AUDIO_SINK="${QUORVIK_AUDIO_SINK:-fakesink sync=true}"
+export GSETTINGS_BACKEND=memory
+exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 "$journey"
