@@ -12,6 +12,9 @@
 
 namespace qv {
 
+// Reads a whole file without blocking the main loop; throws GioError when it cannot.
+Task<std::string> readFileAsync(std::string path);
+
 class AssetBundle {
 public:
     // root is the folder that holds "assets/" (the installed "<program dir>/data").

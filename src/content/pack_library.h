@@ -66,6 +66,15 @@ public:
 // "45% · 5 of 12 MB"; only the percentage when bytes is 0.
 std::string downloadProgressLabel(std::int64_t bytes, double fraction);
 
+// Lower-case hexadecimal SHA-256.
+std::string sha256Hex(const std::string& bytes);
+
+// Unpacks a pack archive held in memory into an existing folder, file entries in archive
+// order. Names may use "\\" for "/"; a name that would land outside the folder (leading "/",
+// a ".." part, a ":") throws PackDownloadException(damaged), as does an archive that cannot
+// be decoded. Other failures (writing files) throw std::runtime_error.
+void unpackPackArchive(const std::string& archive, const std::string& folder);
+
 class PackLibrary {
 public:
     // Reads the shipped catalogue asset (its absence or a malformed one fails the opening),
@@ -133,7 +142,8 @@ private:
     Task<bool> _fetchCatalogue();
     Task<void> _download(std::string slug);
     Task<void> _downloadOnce(std::string slug);
-    Task<std::string> _receive(std::string slug, PackInfo entry);
+    // The archive's bytes and their SHA-256, hashed while they arrive.
+    Task<std::pair<std::string, std::string>> _receive(std::string slug, PackInfo entry);
     void _install(const std::string& slug, const PackInfo& entry, const std::string& archive);
 
     std::shared_ptr<AssetBundle> _bundle;
