@@ -3,8 +3,23 @@
 #include <map>
 
 // Pictures and figures.
-// (figural includes)
+#include "content_model/generators/figural_analogies.h"
+#include "content_model/generators/figural_classification.h"
+#include "content_model/generators/figural_series.h"
+#include "content_model/generators/figure_classification.h"
+#include "content_model/generators/figure_matrices.h"
+#include "content_model/generators/paper_folding_section.h"
+#include "content_model/generators/pattern_completion.h"
+#include "content_model/generators/pattern_matrix.h"
+#include "content_model/generators/picture_analogies.h"
+#include "content_model/generators/picture_classification.h"
+#include "content_model/generators/picture_series.h"
+#include "content_model/generators/reasoning_by_analogy.h"
+#include "content_model/generators/serial_reasoning.h"
+#include "content_model/generators/spatial_visualization.h"
 // Words and numbers.
+#include "content_model/generators/antonyms.h"
+#include "content_model/generators/number_series.h"
 // (verbal includes)
 
 namespace qv::gen {
@@ -14,8 +29,23 @@ namespace {
 std::vector<std::unique_ptr<SectionGenerator>> allGenerators() {
     std::vector<std::unique_ptr<SectionGenerator>> list;
     // Pictures and figures.
-    // (figural generators)
+    list.push_back(makePictureAnalogiesGenerator());
+    list.push_back(makePictureClassificationGenerator());
+    list.push_back(makePictureSeriesGenerator());
+    list.push_back(makeFigureMatricesGenerator());
+    list.push_back(makeFigureClassificationGenerator());
+    list.push_back(makeFiguralClassificationGenerator());
+    list.push_back(makeFiguralAnalogiesGenerator());
+    list.push_back(makePatternMatrixGenerator());
+    list.push_back(makeFiguralSeriesGenerator());
+    list.push_back(makePaperFoldingGenerator());
+    list.push_back(makePatternCompletionGenerator());
+    list.push_back(makeReasoningByAnalogyGenerator());
+    list.push_back(makeSerialReasoningGenerator());
+    list.push_back(makeSpatialVisualizationGenerator());
     // Words and numbers.
+    list.push_back(makeAntonymsGenerator());
+    list.push_back(makeNumberSeriesGenerator());
     // (verbal generators)
     return list;
 }

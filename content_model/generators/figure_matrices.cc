@@ -1,0 +1,34 @@
+#include "content_model/generators/figure_matrices.h"
+
+#include "content_model/generators/figure_items.h"
+
+namespace qv::gen {
+namespace {
+
+class FigureMatricesGenerator : public SectionGenerator {
+public:
+    std::string key() const override { return "figure_matrices"; }
+    int version() const override { return 1; }
+    SectionInfo info(const PackContext& pack) const override {
+        return {"Figure Matrices", Battery::nonverbal,
+                "Look at the two shapes on top. See how the first one changes into the second. "
+                "Make the same change to the bottom shape.",
+                "Finding how one figure changes into another and applying the same change."};
+    }
+    Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
+        const fig::Words w{
+            key(),
+            "The top shape changes. Which answer shows the same change for the bottom shape?"};
+        Generated g = fig::analogyItem(pack, w, difficulty, seed);
+        g.item.battery = info(pack).battery;
+        return g;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SectionGenerator> makeFigureMatricesGenerator() {
+    return std::make_unique<FigureMatricesGenerator>();
+}
+
+} // namespace qv::gen

@@ -1,0 +1,248 @@
+#include "content_model/generators/figure_items.h"
+
+#include "content_model/generators/objects.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace qv::gen::fig {
+namespace {
+
+std::string phraseFor(const std::string& field, const std::string& value) {
+    static const std::map<std::string, std::string> category{
+        {"animal", "animals"},
+        {"bird", "birds"},
+        {"sea_animal", "sea animals"},
+        {"bug", "bugs"},
+        {"fruit", "fruits"},
+        {"vegetable", "vegetables"},
+        {"food", "foods"},
+        {"drink", "drinks"},
+        {"vehicle", "things that take people places"},
+        {"tool", "tools"},
+        {"clothing", "things we wear or carry"},
+        {"toy", "toys"},
+        {"sport", "things for sports"},
+        {"instrument", "things for music"},
+        {"furniture", "things in a home"},
+        {"kitchen", "things for cooking and eating"},
+        {"plant", "plants"},
+        {"building", "buildings"},
+        {"body", "parts of the body"},
+        {"school", "school things"}};
+    static const std::map<std::string, std::string> habitat{
+        {"farm", "things that live on a farm"},
+        {"ocean", "things that live in the ocean"},
+        {"forest", "things that live in the forest"},
+        {"jungle", "things that live in the jungle"},
+        {"savanna", "animals of the grasslands"},
+        {"arctic", "things that live where it is icy"},
+        {"desert", "things that live in the desert"},
+        {"garden", "things found in a garden"},
+        {"pond", "things that live in or by a pond"},
+        {"river", "things that live in or by a river"},
+        {"road", "things that go on roads"},
+        {"water", "things that go on water"},
+        {"air", "things that fly"},
+        {"rail", "things that go on rails"}};
+    static const std::map<std::string, std::string> use{{"cut", "things for cutting"},
+                                                        {"write", "things for writing"},
+                                                        {"eat", "things for eating"},
+                                                        {"ride", "things you ride"},
+                                                        {"clean", "things for cleaning"},
+                                                        {"music", "things that make music"},
+                                                        {"wear", "things you wear"},
+                                                        {"play", "things you play with"},
+                                                        {"light", "things that give light"},
+                                                        {"time", "things that tell time"},
+                                                        {"look", "things that help you see"},
+                                                        {"sew", "things for sewing"},
+                                                        {"fix", "things for fixing"},
+                                                        {"cook", "things for cooking"},
+                                                        {"read", "things you read"},
+                                                        {"fly", "things that fly"},
+                                                        {"sail", "things that float on water"},
+                                                        {"carry", "things for carrying"},
+                                                        {"sit", "things you sit on"}};
+    static const std::map<std::string, std::string> material{
+        {"wood", "things made of wood"},      {"metal", "things made of metal"},
+        {"glass", "things made of glass"},    {"paper", "things made of paper"},
+        {"cloth", "things made of cloth"},    {"plastic", "things made of plastic"},
+        {"leather", "things made of leather"}};
+    const auto& m = field == "category"  ? category
+                    : field == "habitat" ? habitat
+                    : field == "use"     ? use
+                                         : material;
+    auto it = m.find(value);
+    return it == m.end() ? "" : it->second;
+}
+
+const std::string& fieldOf(const ObjectInfo& o, const std::string& field) {
+    if (field == "category")
+        return o.category;
+    if (field == "habitat")
+        return o.habitat;
+    if (field == "use")
+        return o.use;
+    return o.material;
+}
+
+} // namespace
+
+Generated objectClassifyItem(const PackContext& pack, const Words& w, int difficulty,
+                             std::uint64_t seed) {
+    Rng rng(seed);
+    const double level = levelOf(pack);
+    std::vector<std::string> fields{"category"};
+    if (difficulty >= 3 || level > 0.5)
+        fields.push_back("habitat");
+    if (difficulty >= 4)
+        fields = {"habitat", "use"};
+    if (difficulty >= 5 && level > 0.3)
+        fields = {"use", "material"};
+    for (int attempt = 0;; ++attempt) {
+        const std::string field = rng.pick(fields);
+        // Groups with at least 5 members and a phrase a child understands.
+        std::map<std::string, std::vector<const ObjectInfo*>> groups;
+        for (const auto& o : objectLibrary()) {
+            const std::string& v = fieldOf(o, field);
+            if (!v.empty() && !phraseFor(field, v).empty())
+                groups[v].push_back(&o);
+        }
+        std::vector<std::string> keys;
+        for (auto& [k, v] : groups)
+            if (v.size() >= 5)
+                keys.push_back(k);
+        const std::string value = rng.pick(keys);
+        auto members = groups[value];
+        rng.shuffle(members);
+        std::vector<std::string> stem, values{members[3]->name};
+        for (int i = 0; i < 3; ++i)
+            stem.push_back(members[i]->name);
+        // Wrong answers: from other groups; harder ones come from a group that is close.
+        std::vector<const ObjectInfo*> pool;
+        for (const auto& o : objectLibrary()) {
+            if (fieldOf(o, field) == value || fieldOf(o, field).empty())
+                continue;
+            const bool close = o.category == members[0]->category || o.alive == members[0]->alive;
+            if ((difficulty >= 3) == close || rng.chance(0.3))
+                pool.push_back(&o);
+        }
+        rng.shuffle(pool);
+        for (const auto* o : pool) {
+            if (values.size() >= std::size_t(pack.choices))
+                break;
+            values.push_back(o->name);
+        }
+        if (values.size() < std::size_t(pack.choices) && attempt < 20)
+            continue;
+        ItemParts p;
+        p.key = w.key;
+        p.difficulty = difficulty;
+        p.stem = w.stem;
+        Json cells = Json::array();
+        for (const auto& s : stem) {
+            Picture pic = objectPicture(s);
+            cells.push_back(pic.name);
+            p.pictures.push_back(pic);
+        }
+        p.layout = Json{{"type", "row"}, {"cells", cells}};
+        for (const auto& v : values) {
+            Picture pic = objectPicture(v);
+            p.choiceImages.push_back(pic.name);
+            p.choiceValues.push_back(v);
+            p.pictures.push_back(pic);
+        }
+        const std::string phrase = phraseFor(field, value);
+        p.because = "The pictures on top are all " + phrase + ". " +
+                    std::string(1, char(std::toupper(withArticle(values[0])[0]))) +
+                    withArticle(values[0]).substr(1) + " belongs with them.";
+        p.rule = Json{{"kind", "category"}, {"stem", stem}, {"field", field}};
+        p.skills = {"classification"};
+        return assemble(pack, std::move(p), rng);
+    }
+}
+
+Generated objectAnalogyItem(const PackContext& pack, const Words& w, int difficulty,
+                            std::uint64_t seed) {
+    Rng rng(seed);
+    static const std::map<int, std::vector<std::string>> kindsByDifficulty{
+        {1, {"eats", "makes"}},
+        {2, {"lives_in", "eats", "makes"}},
+        {3, {"grows_into", "used_with", "worn_on"}},
+        {4, {"used_with", "worn_on", "travels_on"}},
+        {5, {"part_of", "goes_with_weather", "travels_on", "grows_into"}}};
+    const auto& kinds = kindsByDifficulty.at(std::clamp(difficulty, 1, 5));
+    for (;;) {
+        const std::string kind = rng.pick(kinds);
+        std::vector<const Relation*> rows;
+        for (const auto& r : relations())
+            if (r.kind == kind)
+                rows.push_back(&r);
+        if (rows.size() < 2)
+            continue;
+        const auto pick = rng.sample(rows.size(), 2);
+        const Relation& top = *rows[pick[0]];
+        const Relation& bottom = *rows[pick[1]];
+        if (top.a == bottom.a || top.b == bottom.b || top.a == bottom.b || top.b == bottom.a)
+            continue;
+        // A wrong answer must not stand in any relation to the bottom picture that the top pair
+        // shows.
+        std::set<std::string> topKinds;
+        for (const auto& r : relations())
+            if (r.a == top.a && r.b == top.b)
+                topKinds.insert(r.kind);
+        auto fits = [&](const std::string& name) {
+            for (const auto& r : relations())
+                if (topKinds.count(r.kind) && r.a == bottom.a && r.b == name)
+                    return true;
+            return false;
+        };
+        std::vector<std::string> values{bottom.b};
+        std::vector<std::string> pool{top.b};
+        const ObjectInfo* answer = objectNamed(bottom.b);
+        for (const auto& o : objectLibrary())
+            if (difficulty >= 3 ? o.category == answer->category : o.category != answer->category)
+                pool.push_back(o.name);
+        for (const auto& r : relations())
+            if (r.a == bottom.a && difficulty >= 2)
+                pool.push_back(r.b);
+        rng.shuffle(pool);
+        if (difficulty >= 2)
+            std::swap(pool[0], *std::find(pool.begin(), pool.end(), top.b));
+        for (const auto& name : pool) {
+            if (values.size() >= std::size_t(pack.choices))
+                break;
+            if (name == bottom.a || name == top.a || fits(name))
+                continue;
+            if (std::find(values.begin(), values.end(), name) != values.end())
+                continue;
+            values.push_back(name);
+        }
+        ItemParts p;
+        p.key = w.key;
+        p.difficulty = difficulty;
+        p.stem = w.stem;
+        Picture pa = objectPicture(top.a), pb = objectPicture(top.b), pc = objectPicture(bottom.a);
+        p.layout = Json{{"type", "matrix2x2"}, {"cells", {pa.name, pb.name, pc.name, nullptr}}};
+        p.pictures = {pa, pb, pc};
+        for (const auto& v : values) {
+            Picture pic = objectPicture(v);
+            p.choiceImages.push_back(pic.name);
+            p.choiceValues.push_back(v);
+            p.pictures.push_back(pic);
+        }
+        p.because = sentenceFor(kind, top.a, top.b) + " In the same way, " + [&] {
+            std::string s = sentenceFor(kind, bottom.a, bottom.b);
+            if (s.rfind("A ", 0) == 0 || s.rfind("An ", 0) == 0)
+                s[0] = 'a';
+            return s;
+        }();
+        p.rule = Json{{"kind", "relation"}, {"pair", {top.a, top.b}}, {"given", bottom.a}};
+        p.skills = {"analogy"};
+        return assemble(pack, std::move(p), rng);
+    }
+}
+
+} // namespace qv::gen::fig

@@ -1,0 +1,32 @@
+#include "content_model/generators/pattern_matrix.h"
+
+#include "content_model/generators/figure_items.h"
+
+namespace qv::gen {
+namespace {
+
+class PatternMatrixGenerator : public SectionGenerator {
+public:
+    std::string key() const override { return "pattern_matrix"; }
+    int version() const override { return 1; }
+    SectionInfo info(const PackContext& pack) const override {
+        return {"Pattern Matrix", Battery::nonverbal,
+                "Look at the pictures in the box. They follow a pattern across and down. Find the "
+                "picture for the empty space.",
+                "Seeing patterns that run across rows and down columns at the same time."};
+    }
+    Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
+        const fig::Words w{key(), "Which picture belongs in the empty box?"};
+        Generated g = fig::gridItem(pack, w, difficulty, seed);
+        g.item.battery = info(pack).battery;
+        return g;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SectionGenerator> makePatternMatrixGenerator() {
+    return std::make_unique<PatternMatrixGenerator>();
+}
+
+} // namespace qv::gen

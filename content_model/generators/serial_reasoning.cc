@@ -1,0 +1,32 @@
+#include "content_model/generators/serial_reasoning.h"
+
+#include "content_model/generators/figure_items.h"
+
+namespace qv::gen {
+namespace {
+
+class SerialReasoningGenerator : public SectionGenerator {
+public:
+    std::string key() const override { return "serial_reasoning"; }
+    int version() const override { return 1; }
+    SectionInfo info(const PackContext& pack) const override {
+        return {"Serial Reasoning", Battery::nonverbal,
+                "Look at the shapes in the row. Each one changes a little. Find the shape that "
+                "comes next.",
+                "Following a sequence of changes in figures and predicting what comes next."};
+    }
+    Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
+        const fig::Words w{key(), "Which shape comes next in the row?"};
+        Generated g = fig::seriesItem(pack, w, difficulty, seed, false);
+        g.item.battery = info(pack).battery;
+        return g;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SectionGenerator> makeSerialReasoningGenerator() {
+    return std::make_unique<SerialReasoningGenerator>();
+}
+
+} // namespace qv::gen

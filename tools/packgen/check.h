@@ -1,0 +1,38 @@
+#pragma once
+// The pack checker: works every answer out again from the rule an item records, and checks
+// what a child sees (distinct choices, pictures that exist, explanations, speakable text).
+// It shares no code with the generators.
+
+#include "content_model/json.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv::packgen {
+
+// What the checker needs of a pack, wherever it lies.
+struct PackView {
+    std::string slug;
+    Json pack;   // pack.json
+    Json items;  // items.json
+    Json images; // images.json
+    // The bytes of a picture by the name items use ("fig/x.svg"), or none when missing.
+    std::function<std::optional<std::string>(const std::string&)> picture;
+};
+
+struct Problem {
+    std::string pack, item, rule, message;
+    std::string text() const { return pack + " " + item + ": " + rule + ": " + message; }
+};
+
+// Every problem of every item. Items without problems may be approved.
+std::vector<Problem> checkPack(const PackView& pack);
+// Problems of one item only (no section-wide checks).
+std::vector<Problem> checkItem(const PackView& pack, const Json& item);
+
+// Reads a pack folder from disk.
+PackView readPackFolder(const std::string& folder, const std::string& slug);
+
+} // namespace qv::packgen

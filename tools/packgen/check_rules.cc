@@ -1,0 +1,640 @@
+#include "tools/packgen/check_rules.h"
+
+#include "content_model/generators/objects.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace qv::packgen {
+namespace {
+
+using Pred = std::function<bool(const Json& value)>;
+
+// Which choices satisfy a predicate over the rule's per-choice values.
+std::string exactlyOne(const Json& item, const Json& values, const Pred& ok) {
+    const Json& choices = item.at("choices");
+    if (!values.is_array() || values.size() != choices.size())
+        return "the rule lists no value for every choice";
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (ok(values[i]))
+            hits.push_back(choices[i].value("id", "?"));
+    if (hits.empty())
+        return "no choice satisfies the rule";
+    if (hits.size() > 1) {
+        std::string s = "choices";
+        for (const auto& h : hits)
+            s += " " + h;
+        return s + " all satisfy the rule";
+    }
+    if (hits[0] != item.value("answer", ""))
+        return "the rule gives " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
+
+bool near(double a, double b) {
+    return std::abs(a - b) < 1e-6;
+}
+
+// ---- arithmetic
+
+struct Parser {
+    std::string s;
+    std::size_t i = 0;
+    void skip() {
+        while (i < s.size() && s[i] == ' ')
+            ++i;
+    }
+    bool take(const std::string& t) {
+        skip();
+        if (s.compare(i, t.size(), t) == 0) {
+            i += t.size();
+            return true;
+        }
+        return false;
+    }
+    double primary() {
+        skip();
+        if (take("(")) {
+            double v = sum();
+            if (!take(")"))
+                throw std::runtime_error("missing )");
+            return v;
+        }
+        if (take("−") || take("-"))
+            return -primary();
+        std::size_t start = i;
+        while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.'))
+            ++i;
+        if (start == i)
+            throw std::runtime_error("expected a number in \"" + s + "\"");
+        return std::stod(s.substr(start, i - start));
+    }
+    double product() {
+        double v = primary();
+        for (;;) {
+            if (take("×") || take("*"))
+                v *= primary();
+            else if (take("÷") || take("/"))
+                v /= primary();
+            else
+                return v;
+        }
+    }
+    double sum() {
+        double v = product();
+        for (;;) {
+            if (take("+"))
+                v += product();
+            else if (take("−") || take("-"))
+                v -= product();
+            else
+                return v;
+        }
+    }
+};
+
+double evaluate(const std::string& expr) {
+    Parser p{expr};
+    double v = p.sum();
+    p.skip();
+    if (p.i != expr.size())
+        throw std::runtime_error("cannot read \"" + expr + "\"");
+    return v;
+}
+
+// ---- number series: every rule the checker knows that fits gives its next term.
+
+std::set<double> nextTerms(const std::vector<double>& t) {
+    std::set<double> out;
+    const std::size_t n = t.size();
+    if (n < 3)
+        return out;
+    auto constant = [&](const std::vector<double>& v) {
+        for (std::size_t i = 1; i < v.size(); ++i)
+            if (!near(v[i], v[0]))
+                return false;
+        return !v.empty();
+    };
+    std::vector<double> d;
+    for (std::size_t i = 1; i < n; ++i)
+        d.push_back(t[i] - t[i - 1]);
+    if (constant(d))
+        out.insert(t[n - 1] + d[0]);
+    bool ratioOk = true;
+    std::vector<double> q;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (near(t[i - 1], 0))
+            ratioOk = false;
+        else
+            q.push_back(t[i] / t[i - 1]);
+    }
+    if (ratioOk && constant(q) && !near(q[0], 1))
+        out.insert(t[n - 1] * q[0]);
+    std::vector<double> dd;
+    for (std::size_t i = 1; i < d.size(); ++i)
+        dd.push_back(d[i] - d[i - 1]);
+    if (dd.size() >= 2 && constant(dd) && !near(dd[0], 0))
+        out.insert(t[n - 1] + d.back() + dd[0]);
+    if (d.size() >= 3) { // alternating steps
+        bool alt = true;
+        for (std::size_t i = 2; i < d.size(); ++i)
+            alt = alt && near(d[i], d[i - 2]);
+        if (alt && !near(d[0], d[1]))
+            out.insert(t[n - 1] + d[d.size() - 2]);
+    }
+    if (n >= 4) { // each term the sum of the two before
+        bool fib = true;
+        for (std::size_t i = 2; i < n; ++i)
+            fib = fib && near(t[i], t[i - 1] + t[i - 2]);
+        if (fib)
+            out.insert(t[n - 1] + t[n - 2]);
+    }
+    if (n >= 5) { // two interleaved series, each with a constant step
+        std::vector<double> a, b;
+        for (std::size_t i = 0; i < n; ++i)
+            (i % 2 ? b : a).push_back(t[i]);
+        auto stepOf = [&](const std::vector<double>& v) -> std::optional<double> {
+            for (std::size_t i = 2; i < v.size(); ++i)
+                if (!near(v[i] - v[i - 1], v[1] - v[0]))
+                    return std::nullopt;
+            return v.size() >= 2 ? std::optional<double>(v[1] - v[0]) : std::nullopt;
+        };
+        auto sa = stepOf(a), sb = stepOf(b);
+        if (sa && sb && !constant(d))
+            out.insert(n % 2 == 0 ? a.back() + *sa : b.back() + *sb);
+    }
+    return out;
+}
+
+// ---- number grids: each full row follows one rule.
+
+std::set<double> missingInGrid(const Json& rows) {
+    std::set<double> out;
+    std::vector<std::vector<std::optional<double>>> g;
+    for (const auto& r : rows) {
+        std::vector<std::optional<double>> row;
+        for (const auto& c : r)
+            row.push_back(c.is_number() ? std::optional<double>(c.get<double>()) : std::nullopt);
+        g.push_back(row);
+    }
+    // Which row and column is missing.
+    int mr = -1, mc = -1;
+    for (std::size_t r = 0; r < g.size(); ++r)
+        for (std::size_t c = 0; c < g[r].size(); ++c)
+            if (!g[r][c])
+                mr = r, mc = c;
+    if (mr < 0)
+        return out;
+    const std::size_t w = g[mr].size();
+    // Rule 1: the last cell of a row is the sum (or product) of the others.
+    auto tryRowRule = [&](auto combine) {
+        for (std::size_t r = 0; r < g.size(); ++r) {
+            if (int(r) == mr)
+                continue;
+            double acc = *g[r][0];
+            for (std::size_t c = 1; c + 1 < w; ++c)
+                acc = combine(acc, *g[r][c]);
+            if (!near(acc, *g[r][w - 1]))
+                return;
+        }
+        if (std::size_t(mc) == w - 1) {
+            double acc = *g[mr][0];
+            for (std::size_t c = 1; c + 1 < w; ++c)
+                acc = combine(acc, *g[mr][c]);
+            out.insert(acc);
+        }
+    };
+    tryRowRule([](double a, double b) { return a + b; });
+    tryRowRule([](double a, double b) { return a * b; });
+    // Rule 2: each row moves by one constant step (the same step in every row).
+    std::optional<double> step;
+    bool ok = true;
+    for (std::size_t r = 0; r < g.size() && ok; ++r) {
+        if (int(r) == mr)
+            continue;
+        for (std::size_t c = 1; c < w; ++c) {
+            const double s = *g[r][c] - *g[r][c - 1];
+            if (!step)
+                step = s;
+            else
+                ok = ok && near(*step, s);
+        }
+    }
+    if (ok && step)
+        out.insert(mc > 0 ? *g[mr][mc - 1] + *step : *g[mr][mc + 1] - *step);
+    // Rule 3: every row sums to the same total.
+    std::optional<double> total;
+    ok = true;
+    for (std::size_t r = 0; r < g.size(); ++r) {
+        if (int(r) == mr)
+            continue;
+        double s = 0;
+        for (auto& v : g[r])
+            s += *v;
+        if (!total)
+            total = s;
+        else
+            ok = ok && near(*total, s);
+    }
+    if (ok && total && g.size() >= 3) {
+        double s = 0;
+        for (auto& v : g[mr])
+            s += v ? *v : 0;
+        out.insert(*total - s);
+    }
+    return out;
+}
+
+// ---- figures
+
+Json normal(Json c) {
+    const std::string shape = c.value("shape", "");
+    int sym = 360;
+    if (shape == "circle" || shape == "dot")
+        sym = 1;
+    else if (shape == "square" || shape == "cross")
+        sym = 90;
+    else if (shape == "triangle")
+        sym = 120;
+    else if (shape == "star" || shape == "pentagon")
+        sym = 72;
+    else if (shape == "hexagon")
+        sym = 60;
+    else if (shape == "diamond" || shape == "line")
+        sym = 180;
+    int rot = ((c.value("rot", 0) % 360) + 360) % 360;
+    c["rot"] = sym == 1 ? 0 : rot % sym;
+    return c;
+}
+
+const std::vector<std::string> kAttrs{"shape", "colour", "pat",   "size",
+                                      "rot",   "count",  "inner", "mark"};
+
+std::optional<Json> analogyTarget(const Json& a, const Json& b, const Json& c) {
+    Json t = c;
+    for (const auto& k : kAttrs) {
+        if (a[k] == b[k])
+            continue;
+        if (k == "rot")
+            t[k] = ((c[k].get<int>() + b[k].get<int>() - a[k].get<int>()) % 360 + 360) % 360;
+        else if (k == "size" || k == "count")
+            t[k] = c[k].get<int>() + b[k].get<int>() - a[k].get<int>();
+        else if (k == "mark")
+            t[k] = ((c[k].get<int>() + b[k].get<int>() - a[k].get<int>()) % 8 + 8) % 8;
+        else if (c[k] == a[k])
+            t[k] = b[k];
+        else
+            return std::nullopt; // the change cannot be carried over
+    }
+    return normal(t);
+}
+
+std::optional<Json> seriesNext(const Json& terms) {
+    Json next = terms.back();
+    const std::size_t n = terms.size();
+    for (const auto& k : kAttrs) {
+        bool found = false;
+        if (terms[0][k].is_number()) {
+            const int mod = k == "rot" ? 360 : k == "mark" ? 8 : 0;
+            auto diff = [&](std::size_t i) {
+                int d = terms[i][k].get<int>() - terms[i - 1][k].get<int>();
+                return mod ? ((d % mod) + mod) % mod : d;
+            };
+            bool constant = true;
+            for (std::size_t i = 2; i < n; ++i)
+                constant = constant && diff(i) == diff(1);
+            if (constant) {
+                int v = terms[n - 1][k].get<int>() + diff(1);
+                next[k] = mod ? ((v % mod) + mod) % mod : v;
+                found = true;
+            }
+        }
+        for (std::size_t p = 1; !found && p <= 3 && p < n; ++p) {
+            bool periodic = true;
+            for (std::size_t i = p; i < n; ++i)
+                periodic = periodic && terms[i][k] == terms[i - p][k];
+            if (periodic) {
+                next[k] = terms[n - p][k];
+                found = true;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return normal(next);
+}
+
+std::optional<Json> gridMissing(const Json& rows) {
+    const std::size_t n = rows.size();
+    std::size_t mr = 0, mc = 0;
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c].is_null())
+                mr = r, mc = c;
+    Json t = Json::object();
+    for (const auto& k : kAttrs) {
+        std::set<std::string> col, row;
+        for (std::size_t r = 0; r < n; ++r)
+            if (r != mr)
+                col.insert(rows[r][mc][k].dump());
+        for (std::size_t c = 0; c < rows[mr].size(); ++c)
+            if (c != mc)
+                row.insert(rows[mr][c][k].dump());
+        if (col.size() == 1)
+            t[k] = Json::parse(*col.begin());
+        else if (row.size() == 1 && n == 2)
+            t[k] = Json::parse(*row.begin());
+        else if (row.size() == 1 && n > 2)
+            t[k] = Json::parse(*row.begin());
+        else {
+            // Each full row holds the same set of values: the missing one completes it.
+            std::multiset<std::string> full;
+            for (std::size_t c = 0; c < rows[0].size(); ++c)
+                full.insert(rows[mr == 0 ? 1 : 0][c][k].dump());
+            for (std::size_t c = 0; c < rows[mr].size(); ++c)
+                if (c != mc) {
+                    auto it = full.find(rows[mr][c][k].dump());
+                    if (it == full.end())
+                        return std::nullopt;
+                    full.erase(it);
+                }
+            if (full.size() != 1)
+                return std::nullopt;
+            t[k] = Json::parse(*full.begin());
+        }
+    }
+    return normal(t);
+}
+
+// Tiles of a design depend on (row mod p, column mod q), on (row + column) mod p or on
+// (row - column) mod p. Every rule that fits the known tiles and fills the gap must agree.
+std::optional<Json> patchMissing(const Json& grid, std::string& why) {
+    const int n = grid.size();
+    std::vector<std::function<int(int, int)>> classes;
+    for (int p = 1; p <= 4; ++p)
+        for (int q = 1; q <= 4; ++q)
+            classes.push_back([p, q](int r, int c) { return (r % p) * 10 + c % q; });
+    for (int p = 2; p <= 4; ++p) {
+        classes.push_back([p](int r, int c) { return (r + c) % p; });
+        classes.push_back([p](int r, int c) { return ((r - c) % p + p) % p; });
+    }
+    std::optional<Json> answer;
+    for (const auto& cls : classes) {
+        std::map<int, Json> known;
+        bool fits = true;
+        for (int r = 0; r < n && fits; ++r)
+            for (int c = 0; c < n && fits; ++c) {
+                if (grid[r][c].is_null())
+                    continue;
+                auto [it, fresh] = known.emplace(cls(r, c), grid[r][c]);
+                fits = fresh || it->second == grid[r][c];
+            }
+        if (!fits)
+            continue;
+        Json fill = Json::array();
+        int r0 = n, c0 = n, r1 = -1, c1 = -1;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (grid[r][c].is_null())
+                    r0 = std::min(r0, r), c0 = std::min(c0, c), r1 = std::max(r1, r),
+                    c1 = std::max(c1, c);
+        bool complete = true;
+        for (int r = r0; r <= r1 && complete; ++r) {
+            Json row = Json::array();
+            for (int c = c0; c <= c1; ++c) {
+                auto it = known.find(cls(r, c));
+                if (it == known.end()) {
+                    complete = false;
+                    break;
+                }
+                row.push_back(it->second);
+            }
+            fill.push_back(row);
+        }
+        if (!complete)
+            continue;
+        if (answer && *answer != fill) {
+            why = "two patterns fit the design and fill the gap differently";
+            return std::nullopt;
+        }
+        answer = fill;
+    }
+    if (!answer)
+        why = "no repeating pattern fits the design";
+    return answer;
+}
+
+// ---- paper folding: unfold the punched holes across every fold, last fold first.
+
+struct P {
+    double x, y;
+};
+
+P mirror(P v, P a, P d) {
+    const double len = std::hypot(d.x, d.y);
+    const P u{d.x / len, d.y / len};
+    const double t = (v.x - a.x) * u.x + (v.y - a.y) * u.y;
+    const P foot{a.x + u.x * t, a.y + u.y * t};
+    return {2 * foot.x - v.x, 2 * foot.y - v.y};
+}
+
+std::string holeKey(double x, double y, const std::string& shape, double dx, double dy) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f %s", x + 0.0, y + 0.0, shape.c_str());
+    std::string k = buf;
+    if (shape == "triangle") {
+        std::snprintf(buf, sizeof buf, " %.2f %.2f", dx + 0.0, dy + 0.0);
+        k += buf;
+    }
+    return k;
+}
+
+std::multiset<std::string> holeSet(const Json& holes) {
+    std::multiset<std::string> s;
+    for (const auto& h : holes)
+        s.insert(holeKey(h["c"][0], h["c"][1], h["shape"], h["dir"][0], h["dir"][1]));
+    return s;
+}
+
+std::multiset<std::string> unfold(const Json& rule) {
+    struct H {
+        P c, d;
+        std::string shape;
+    };
+    std::vector<H> holes;
+    for (const auto& h : rule.at("punched"))
+        holes.push_back({{h["c"][0], h["c"][1]}, {h["dir"][0], h["dir"][1]}, h["shape"]});
+    const Json& folds = rule.at("folds");
+    for (std::size_t k = folds.size(); k-- > 0;) {
+        const P a{folds[k]["point"][0], folds[k]["point"][1]},
+            d{folds[k]["dir"][0], folds[k]["dir"][1]};
+        const std::size_t n = holes.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const P c = mirror(holes[i].c, a, d);
+            const P tip = mirror({holes[i].c.x + holes[i].d.x, holes[i].c.y + holes[i].d.y}, a, d);
+            holes.push_back({c, {tip.x - c.x, tip.y - c.y}, holes[i].shape});
+        }
+    }
+    std::multiset<std::string> s;
+    for (const auto& h : holes)
+        s.insert(holeKey(h.c.x, h.c.y, h.shape, h.d.x, h.d.y));
+    return s;
+}
+
+const std::string& field(const gen::ObjectInfo& o, const std::string& f) {
+    if (f == "category")
+        return o.category;
+    if (f == "habitat")
+        return o.habitat;
+    if (f == "use")
+        return o.use;
+    if (f == "material")
+        return o.material;
+    return o.colour;
+}
+
+} // namespace
+
+std::string checkAnswerRule(const Json& item) {
+    if (!item.contains("rule"))
+        return "the item records no rule";
+    const Json& rule = item["rule"];
+    const std::string kind = rule.value("kind", "");
+    const Json values = rule.value("values", Json());
+    try {
+        if (kind == "number") {
+            const double want = evaluate(rule.at("expr"));
+            return exactlyOne(item, values, [&](const Json& v) {
+                return v.is_number() && near(v.get<double>(), want);
+            });
+        }
+        if (kind == "series") {
+            std::vector<double> terms = rule.at("terms").get<std::vector<double>>();
+            const auto next = nextTerms(terms);
+            if (next.size() != 1)
+                return next.empty() ? "no known rule fits the series"
+                                    : "more than one rule fits the series";
+            return exactlyOne(item, values, [&](const Json& v) {
+                return v.is_number() && near(v.get<double>(), *next.begin());
+            });
+        }
+        if (kind == "matrix") {
+            const auto miss = missingInGrid(rule.at("rows"));
+            if (miss.size() != 1)
+                return miss.empty() ? "no known rule fits the grid"
+                                    : "more than one rule fits the grid";
+            return exactlyOne(item, values, [&](const Json& v) {
+                return v.is_number() && near(v.get<double>(), *miss.begin());
+            });
+        }
+        if (kind == "word") {
+            const std::string key = rule.at("key");
+            std::vector<std::string> texts;
+            Json vals = Json::array();
+            for (const auto& ch : item.at("choices"))
+                vals.push_back(ch.value("text", ""));
+            return exactlyOne(item, vals, [&](const Json& v) { return v == key; });
+        }
+        if (kind == "category") {
+            const std::string f = rule.at("field");
+            std::set<std::string> shared;
+            bool first = true;
+            for (const auto& name : rule.at("stem")) {
+                const auto* o = gen::objectNamed(name);
+                if (!o)
+                    return "unknown object " + name.get<std::string>();
+                if (first)
+                    shared = {field(*o, f)};
+                else if (!shared.count(field(*o, f)))
+                    shared.clear();
+                first = false;
+            }
+            if (shared.empty() || shared.begin()->empty())
+                return "the top pictures share no " + f;
+            const std::string value = *shared.begin();
+            return exactlyOne(item, values, [&](const Json& v) {
+                const auto* o = gen::objectNamed(v);
+                return o && field(*o, f) == value;
+            });
+        }
+        if (kind == "relation") {
+            const std::string a = rule.at("pair")[0], b = rule.at("pair")[1], c = rule.at("given");
+            std::set<std::string> kinds;
+            for (const auto& r : gen::relations())
+                if (r.a == a && r.b == b)
+                    kinds.insert(r.kind);
+            if (kinds.empty())
+                return "the top pair has no known relation";
+            return exactlyOne(item, values, [&](const Json& v) {
+                for (const auto& r : gen::relations())
+                    if (kinds.count(r.kind) && r.a == c && r.b == v)
+                        return true;
+                return false;
+            });
+        }
+        if (kind == "fold") {
+            const auto want = unfold(rule);
+            return exactlyOne(item, values, [&](const Json& v) { return holeSet(v) == want; });
+        }
+        if (kind == "figures") {
+            const std::string op = rule.value("op", "");
+            if (op == "analogy") {
+                auto t = analogyTarget(rule.at("a"), rule.at("b"), rule.at("c"));
+                if (!t)
+                    return "the top change cannot be carried over to the bottom picture";
+                return exactlyOne(item, values, [&](const Json& v) { return normal(v) == *t; });
+            }
+            if (op == "series") {
+                auto t = seriesNext(rule.at("terms"));
+                if (!t)
+                    return "no known rule fits the row";
+                return exactlyOne(item, values, [&](const Json& v) { return normal(v) == *t; });
+            }
+            if (op == "grid") {
+                auto t = gridMissing(rule.at("rows"));
+                if (!t)
+                    return "no known rule fits the grid";
+                return exactlyOne(item, values, [&](const Json& v) { return normal(v) == *t; });
+            }
+            if (op == "classify") {
+                const Json& stem = rule.at("stem");
+                std::vector<std::string> shared;
+                for (const auto& k : kAttrs) {
+                    bool same = true;
+                    for (const auto& s : stem)
+                        same = same && normal(s)[k] == normal(stem[0])[k];
+                    if (same)
+                        shared.push_back(k);
+                }
+                if (shared.empty())
+                    return "the top pictures share nothing";
+                const Json first = normal(stem[0]);
+                return exactlyOne(item, values, [&](const Json& v) {
+                    const Json n = normal(v);
+                    for (const auto& k : shared)
+                        if (n[k] != first[k])
+                            return false;
+                    return true;
+                });
+            }
+            if (op == "patch") {
+                std::string why;
+                auto t = patchMissing(rule.at("grid"), why);
+                if (!t)
+                    return why;
+                return exactlyOne(item, values, [&](const Json& v) { return v == *t; });
+            }
+            return "unknown figure rule \"" + op + "\"";
+        }
+    } catch (const std::exception& e) {
+        return std::string("the rule cannot be read: ") + e.what();
+    }
+    return "unknown rule kind \"" + kind + "\"";
+}
+
+} // namespace qv::packgen

@@ -1,0 +1,50 @@
+// packgen: builds every content pack from the section generators, checks them, and writes the
+// shipped folder, the asset folder and the pack-server tree.
+//   packgen build <data dir> <server dir> <cache dir>
+//   packgen check <data dir>
+//   packgen one <test> <level> <out dir> <cache dir>
+
+#include "tools/packgen/check.h"
+#include "tools/packgen/pack_builder.h"
+#include "tools/packgen/pack_plan.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+using namespace qv;
+using namespace qv::packgen;
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.size() == 4 && args[0] == "build")
+            return buildAll(args[1], args[2], args[3]);
+        if (args.size() == 5 && args[0] == "one") {
+            PackPlan plan = planFor(args[1], args[2]);
+            return buildOne(plan, args[3], args[4]);
+        }
+        if (args.size() == 2 && args[0] == "check") {
+            int problems = 0;
+            for (const char* sub : {"/packs", "/assets/packs"}) {
+                const std::string folder = args[1] + sub;
+                Json index = Json::parse(std::ifstream(folder + "/index.json"));
+                for (const auto& e : index.at("packs")) {
+                    const std::string slug = e.at("slug");
+                    for (const auto& p : checkPack(readPackFolder(folder + "/" + slug, slug))) {
+                        std::cerr << p.text() << "\n";
+                        ++problems;
+                    }
+                }
+            }
+            std::cout << (problems ? "FAILED: " : "ok: ") << problems << " problems\n";
+            return problems ? 1 : 0;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "packgen: " << e.what() << "\n";
+        return 2;
+    }
+    std::cerr << "usage: packgen build <data dir> <server dir> <cache dir> | check <data dir> | "
+                 "one <test> <level> <out dir> <cache dir>\n";
+    return 2;
+}

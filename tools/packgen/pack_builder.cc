@@ -1,0 +1,365 @@
+#include "tools/packgen/pack_builder.h"
+
+#include "content_model/generators/picture.h"
+#include "content_model/generators/rng.h"
+#include "tools/packgen/check.h"
+#include "tools/packgen/renderer.h"
+#include "tools/packgen/zip_writer.h"
+
+#include <glib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace qv::packgen {
+namespace {
+
+constexpr int kPerDifficulty = 12;
+
+struct GenPack {
+    PackPlan plan;
+    Json pack;
+    Json items = Json::array();
+    std::map<std::string, Json> drawings;
+    std::map<std::string, std::string> files; // path in the pack -> bytes
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeIfChanged(const fs::path& p, const std::string& bytes) {
+    if (fs::exists(p) && fs::file_size(p) == bytes.size() && readFile(p) == bytes)
+        return;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string questionKey(const Item& item) {
+    Json k = Json::array({item.stem.text.value_or("")});
+    if (item.extra.contains("layout"))
+        k.push_back(item.extra["layout"]);
+    for (const auto& a : item.assets)
+        k.push_back(a);
+    std::multiset<std::string> choices;
+    for (const auto& c : item.choices)
+        choices.insert(c.image.value_or("") + "|" + c.text.value_or(""));
+    for (const auto& c : choices)
+        k.push_back(c);
+    return k.dump();
+}
+
+GenPack generate(const PackPlan& plan) {
+    GenPack g;
+    g.plan = plan;
+    const auto ctx = plan.context();
+    Json sections = Json::array();
+    for (const auto& key : plan.sections) {
+        const gen::SectionGenerator* gen = gen::generatorFor(key);
+        if (!gen)
+            throw std::invalid_argument("Unknown section key \"" + key + "\" in " + plan.slug +
+                                        ".");
+        const gen::SectionInfo info = gen->info(ctx);
+        Json ids = Json::array();
+        std::set<std::string> seen;
+        int n = 0;
+        for (int d = 1; d <= 5; ++d) {
+            int made = 0;
+            for (int attempt = 0; made < kPerDifficulty && attempt < 400; ++attempt) {
+                const std::uint64_t seed =
+                    gen::Rng::mix(gen::Rng::mix(0x51c0ffee, plan.slug),
+                                  key + "/" + std::to_string(d) + "/" + std::to_string(attempt)) >>
+                    12;
+                gen::Generated out = gen->make(ctx, d, seed);
+                Item& item = out.item;
+                if (!seen.insert(questionKey(item)).second)
+                    continue;
+                ++made;
+                char num[8];
+                std::snprintf(num, sizeof num, "%03d", ++n);
+                item.id = plan.slug + "-" + key + "-" + num;
+                item.tests = {plan.test};
+                item.level = plan.level;
+                item.subtest = key;
+                item.difficulty = d;
+                item.battery = info.battery;
+                item.generator = Provenance{key, gen->version(), static_cast<std::int64_t>(seed)};
+                // Every picture the item names is listed among its assets.
+                std::vector<std::string> assets = item.assets;
+                auto addAsset = [&](const std::string& a) {
+                    if (std::find(assets.begin(), assets.end(), a) == assets.end())
+                        assets.push_back(a);
+                };
+                if (item.extra.contains("layout") && item.extra["layout"].contains("cells"))
+                    for (const auto& c : item.extra["layout"]["cells"])
+                        if (c.is_string())
+                            addAsset(c);
+                for (const auto& c : item.choices)
+                    if (c.image)
+                        addAsset(*c.image);
+                item.assets = assets;
+                for (auto& p : out.pictures)
+                    g.drawings.emplace(p.name, std::move(p.drawing));
+                g.items.push_back(item.toJson());
+                ids.push_back(item.id);
+            }
+            if (made < 8)
+                throw std::runtime_error(plan.slug + " " + key + ": only " + std::to_string(made) +
+                                         " different items of difficulty " + std::to_string(d));
+        }
+        sections.push_back(Json{{"key", key},
+                                {"name", info.name},
+                                {"battery", nameOf(info.battery)},
+                                {"directions", info.directions},
+                                {"measures", info.measures},
+                                {"items", ids}});
+    }
+    g.pack = Json{{"slug", plan.slug},
+                  {"title", plan.title},
+                  {"grade", plan.grade},
+                  {"locale", "en-US"},
+                  {"reader", plan.reader}};
+    if (plan.minutesPerSection)
+        g.pack["minutesPerSection"] = *plan.minutesPerSection;
+    g.pack["sections"] = sections;
+    return g;
+}
+
+std::string pngName(const std::string& name) {
+    return name.ends_with(".svg") ? name.substr(0, name.size() - 4) + ".png" : name;
+}
+
+// Draws every picture not yet in the cache, on both cores, then shrinks the new ones.
+void renderMissing(const std::map<std::string, const Json*>& drawings, const fs::path& cache) {
+    fs::create_directories(cache);
+    std::vector<std::pair<fs::path, const Json*>> todo;
+    for (const auto& [name, d] : drawings) {
+        fs::path p = cache / (gen::stableHash(d->dump()) + ".png");
+        if (!fs::exists(p))
+            todo.push_back({p, d});
+    }
+    if (todo.empty())
+        return;
+    std::cerr << "packgen: drawing " << todo.size() << " pictures\n";
+    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    std::mutex errMutex;
+    std::string error;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < todo.size();) {
+                try {
+                    const std::string png = renderPng(*todo[i].second);
+                    std::ofstream(todo[i].first.string() + ".tmp.png", std::ios::binary) << png;
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(errMutex);
+                    error = e.what();
+                }
+            }
+        });
+    for (auto& t : pool)
+        t.join();
+    if (!error.empty())
+        throw std::runtime_error(error);
+    // pngquant in batches, one process per core.
+    std::vector<std::string> batches(threads);
+    for (std::size_t i = 0; i < todo.size(); ++i)
+        batches[i % threads] += " '" + todo[i].first.string() + ".tmp.png'";
+    std::vector<std::thread> quant;
+    for (const auto& b : batches)
+        if (!b.empty())
+            quant.emplace_back([b] {
+                const std::string cmd = "pngquant --force --skip-if-larger --strip --speed 3 "
+                                        "--quality 55-95 --ext .q.png" +
+                                        b + " 2>/dev/null";
+                (void)std::system(cmd.c_str());
+            });
+    for (auto& t : quant)
+        t.join();
+    for (const auto& [p, d] : todo) {
+        const fs::path tmp = p.string() + ".tmp.png";
+        const fs::path q = p.string() + ".tmp.q.png";
+        if (fs::exists(q)) {
+            fs::rename(q, p);
+            fs::remove(tmp);
+        } else {
+            fs::rename(tmp, p);
+        }
+    }
+}
+
+std::string sha256(const std::string& bytes) {
+    gchar* hex = g_compute_checksum_for_data(
+        G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+    std::string s = hex;
+    g_free(hex);
+    return s;
+}
+
+struct Written {
+    Json entry;
+    std::string zip;
+    std::vector<std::string> problems;
+};
+
+// Checks a generated pack, marks its items and lays out its files.
+Written finish(GenPack& g, const fs::path& cache) {
+    Json images = Json::object();
+    std::map<std::string, std::string> pictures;
+    for (const auto& [name, d] : g.drawings) {
+        images[name] = Json::array({d.at("w"), d.at("h")});
+        pictures[name] = readFile(cache / (gen::stableHash(d.dump()) + ".png"));
+    }
+    PackView view;
+    view.slug = g.plan.slug;
+    view.images = images;
+    view.picture = [&](const std::string& name) -> std::optional<std::string> {
+        auto it = pictures.find(name);
+        if (it == pictures.end())
+            return std::nullopt;
+        return it->second;
+    };
+    Written w;
+    bool draft = false;
+    for (auto& item : g.items) {
+        view.items = g.items;
+        const auto problems = checkItem(view, item);
+        item["review"] = Json{{"status", problems.empty() ? "approved" : "draft"}};
+        if (!problems.empty())
+            draft = true;
+        for (const auto& p : problems)
+            w.problems.push_back(p.text());
+    }
+    if (draft)
+        g.pack["draft"] = true;
+    view.items = g.items;
+    view.pack = g.pack;
+    for (const auto& p : checkPack(view))
+        if (std::find(w.problems.begin(), w.problems.end(), p.text()) == w.problems.end())
+            w.problems.push_back(p.text());
+    g.files["pack.json"] = g.pack.dump(1) + "\n";
+    g.files["items.json"] = g.items.dump(1) + "\n";
+    g.files["images.json"] = images.dump() + "\n";
+    for (const auto& [name, bytes] : pictures)
+        g.files[pngName(name)] = bytes;
+    std::vector<std::pair<std::string, std::string>> entries(g.files.begin(), g.files.end());
+    w.zip = zipArchive(entries);
+    const std::string sum = sha256(w.zip);
+    w.entry = Json{{"slug", g.plan.slug},
+                   {"title", g.plan.title},
+                   {"version", "1." + sum.substr(0, 12)},
+                   {"sha256", sum},
+                   {"bytes", w.zip.size()},
+                   {"format", 1},
+                   {"file", g.plan.slug + ".zip"},
+                   {"grade", g.plan.grade}};
+    if (draft)
+        w.entry["draft"] = true;
+    return w;
+}
+
+void writeFolder(const fs::path& dir, const GenPack& g) {
+    std::set<std::string> keep;
+    for (const auto& [name, bytes] : g.files) {
+        writeIfChanged(dir / name, bytes);
+        keep.insert((dir / name).lexically_normal().string());
+    }
+    if (!fs::exists(dir))
+        return;
+    std::vector<fs::path> stale;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && !keep.count(e.path().lexically_normal().string()))
+            stale.push_back(e.path());
+    for (const auto& p : stale)
+        fs::remove(p);
+}
+
+Json catalogue(const std::vector<Json>& entries) {
+    return Json{{"packs", entries}};
+}
+
+int run(const std::vector<PackPlan>& plans, const fs::path& data, const fs::path& server,
+        const fs::path& cache, const std::set<std::string>& assetSlugs) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<GenPack> packs(plans.size());
+    std::atomic<std::size_t> next{0};
+    std::string error;
+    std::mutex errMutex;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 2; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < plans.size();) {
+                try {
+                    packs[i] = generate(plans[i]);
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(errMutex);
+                    error = e.what();
+                }
+            }
+        });
+    for (auto& t : pool)
+        t.join();
+    if (!error.empty())
+        throw std::runtime_error(error);
+    std::map<std::string, const Json*> all;
+    for (const auto& g : packs)
+        for (const auto& [name, d] : g.drawings)
+            all.emplace(name + "@" + gen::stableHash(d.dump()), &d);
+    renderMissing(all, cache / "png");
+    std::vector<Json> shipped, assets;
+    int failures = 0;
+    std::size_t largest = 0;
+    for (auto& g : packs) {
+        Written w = finish(g, cache / "png");
+        for (const auto& p : w.problems)
+            std::cerr << "packgen check: " << p << "\n";
+        failures += w.problems.size();
+        largest = std::max(largest, w.zip.size());
+        writeFolder(data / "packs" / g.plan.slug, g);
+        shipped.push_back(w.entry);
+        if (assetSlugs.count(g.plan.slug)) {
+            writeFolder(data / "assets/packs" / g.plan.slug, g);
+            assets.push_back(w.entry);
+        }
+        if (!server.empty())
+            writeIfChanged(server / "packs" / (g.plan.slug + ".zip"), w.zip);
+    }
+    writeIfChanged(data / "packs/index.json", catalogue(shipped).dump(1) + "\n");
+    writeIfChanged(data / "assets/packs/index.json", catalogue(assets).dump(1) + "\n");
+    if (!server.empty())
+        writeIfChanged(server / "packs/index.json", catalogue(shipped).dump(1) + "\n");
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cerr << "packgen: " << packs.size() << " packs in " << secs << " s, largest archive "
+              << largest << " bytes, " << failures << " problems\n";
+    return failures ? 1 : 0;
+}
+
+} // namespace
+
+int buildAll(const std::string& dataDir, const std::string& serverDir,
+             const std::string& cacheDir) {
+    return run(allPlans(), dataDir, serverDir, cacheDir, {"cogat-l5-6"});
+}
+
+int buildOne(const PackPlan& plan, const std::string& outDir, const std::string& cacheDir) {
+    return run({plan}, outDir, "", cacheDir, {});
+}
+
+} // namespace qv::packgen

@@ -1,0 +1,15 @@
+#pragma once
+// Generates, draws, checks and writes packs.
+
+#include "tools/packgen/pack_plan.h"
+
+#include <string>
+
+namespace qv::packgen {
+
+// Every pack; returns the exit status (1 when a check fails).
+int buildAll(const std::string& dataDir, const std::string& serverDir, const std::string& cacheDir);
+// One pack into a folder (for trying a generator).
+int buildOne(const PackPlan& plan, const std::string& outDir, const std::string& cacheDir);
+
+} // namespace qv::packgen
