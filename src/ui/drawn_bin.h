@@ -1,0 +1,38 @@
+#pragma once
+// Base of the drawn pieces that hold content: paints a background, places the child inside
+// insets and lets shadows spill past the allocation.
+
+#include <gtkmm/bin.h>
+
+namespace qv {
+
+struct Insets {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class DrawnBin : public Gtk::Bin {
+public:
+    DrawnBin();
+    // Shorthand for add(*Gtk::manage(child)).
+    void setContent(Gtk::Widget* child);
+
+protected:
+    virtual Insets contentInsets() const = 0;
+    // How far painting reaches beyond the allocation.
+    virtual Insets overflow() const { return {}; }
+    virtual void paintBackground(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) = 0;
+    // Clip for the content; the default leaves it unclipped.
+    virtual void clipContent(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {}
+    virtual void paintForeground(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {}
+
+    Gtk::SizeRequestMode get_request_mode_vfunc() const override;
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+    void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+    void get_preferred_width_for_height_vfunc(int height, int& minimum,
+                                              int& natural) const override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+};
+
+} // namespace qv
