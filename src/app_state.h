@@ -1,0 +1,162 @@
+#pragma once
+// The one observable object of the running application: the household, the chosen child with
+// that child's answers and saved questions, the pack open for that child, and the settings.
+// Owns the pack library, the local store, the reminder service and the update service. Every
+// change ends with one change notification; every change of a setting is saved at once.
+
+#include "content_model/item.h"
+#include "engine/async/scope.h"
+#include "engine/async/task.h"
+#include "src/content/pack_library.h"
+#include "src/data/date_time.h"
+#include "src/data/models.h"
+#include "src/data/stats.h"
+#include "src/data/store.h"
+#include "src/reminders/reminders.h"
+#include "src/ui/app_palette.h"
+#include "src/ui/theme_controller.h"
+#include "src/update/app_updates.h"
+
+#include <sigc++/signal.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+class AppState {
+public:
+    static constexpr double defaultRate = 0.45;
+    // Packs at least this large are updated over mobile data only when the grown-up allows it.
+    static constexpr std::int64_t largePackBytes = 5000000;
+
+    AppState(std::unique_ptr<PackLibrary> library, std::unique_ptr<LocalStore> store,
+             std::unique_ptr<Reminders> reminders, std::unique_ptr<AppUpdates> updates);
+    ~AppState();
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    PackLibrary& library() { return *_library; }
+    LocalStore& store() { return *_store; }
+    Reminders& reminders() { return *_reminders; }
+    AppUpdates& updates() { return *_updates; }
+
+    // The household.
+    const std::vector<ChildProfile>& children() const { return _children; }
+    const std::optional<ChildProfile>& child() const { return _child; }
+    // Every stored answer of the chosen child, in stored order (all packs).
+    const std::vector<Attempt>& attempts() const { return _attempts; }
+    const SavedIds& savedIds() const { return _savedIds; }
+    const std::shared_ptr<const ContentPack>& pack() const { return _pack; }
+
+    // Settings.
+    bool readAloudOn() const { return _readAloudOn; }
+    bool autoPlayOn() const { return _autoPlayOn; }
+    double rate() const { return _rate; }
+    PictureStyle pictures() const { return _pictures; }
+    bool introSeen() const { return _introSeen; }
+    Appearance appearance() const { return _appearance; }
+    AppPalette palette() const { return _palette; }
+    const std::optional<Instant>& firstOpened() const { return _firstOpened; }
+    int rateAsks() const { return _rateAsks; }
+    const std::optional<Instant>& rateAskedAt() const { return _rateAskedAt; }
+    bool rateNever() const { return _rateNever; }
+    const std::optional<ReminderTime>& reminder() const { return _reminder; }
+    bool updateOnMobile() const { return _updateOnMobile; }
+
+    void setPalette(AppPalette palette);
+    void setAppearance(Appearance appearance);
+    void setPictures(PictureStyle pictures);
+    void setRate(double rate);
+    void setReadAloudOn(bool on);
+    void setAutoPlayOn(bool on);
+    void setUpdateOnMobile(bool on);
+    // Schedules (or, with none, cancels) the daily reminder; false when the service refused,
+    // and then nothing changes.
+    Task<bool> setReminder(std::optional<ReminderTime> time);
+
+    // Reads the settings and the children.
+    Task<void> loadHousehold();
+    // Makes the child (or nobody) the chosen one, with the child's answers, saved questions
+    // and pack.
+    Task<void> choose(std::optional<ChildProfile> child);
+    // Stores one answer of the chosen child in the open pack; returns once it is durable.
+    Task<void> record(std::string chosen, bool correct, std::string itemId, std::string section,
+                      std::chrono::milliseconds took);
+    Task<void> saveChild(ChildProfile profile);
+    Task<void> deleteChild(std::string id);
+    Task<void> deleteAll();
+    Task<void> saveTestResult(TestResult result);
+    void markIntroSeen();
+
+    bool isSaved(const std::string& itemId) const { return _savedIds.contains(itemId); }
+    Task<void> toggleSaved(std::string itemId);
+    // The open pack's items of the saved ids, in saved order.
+    std::vector<Item> savedItems() const;
+    // Questions whose latest answer in the open pack was wrong, newest first.
+    std::vector<Item> mistakes() const;
+    // Items of the open pack that the child has answered.
+    std::set<std::string> answeredIds() const;
+    std::optional<std::string> currentSlug() const;
+    // Questions in a practice set, which is also the daily goal.
+    int roundLength() const;
+    int answeredToday() const;
+    int streak() const;
+    nlohmann::ordered_map<std::string, SectionStats> currentStats() const;
+
+    // The library's rule for updates: small packs always, large ones on Wi-Fi or cable unless
+    // mobile data is allowed.
+    Task<bool> _mayUpdate(PackInfo entry);
+    // No unless the connection is metered (mobile data); yes when that cannot be told.
+    Task<bool> _onWifiOrCable();
+
+    sigc::signal<void()>& signalChanged() { return _changed; }
+
+private:
+    void _packsChanged();
+    void _saveSettings();
+    Json _settingsMap() const;
+    void _readSettings(const Json& map);
+    void _notify() { _changed.emit(); }
+    std::vector<const Attempt*> _openPackAttempts() const;
+
+    // Voice hooks: the read-aloud voice plugs in here.
+    void _remakeVoice() {} // a new voice for the current pack's language and rate
+    void _stopVoice() {}   // silence whatever is being read
+
+    std::unique_ptr<PackLibrary> _library;
+    std::unique_ptr<LocalStore> _store;
+    std::unique_ptr<Reminders> _reminders;
+    std::unique_ptr<AppUpdates> _updates;
+
+    std::vector<ChildProfile> _children;
+    std::optional<ChildProfile> _child;
+    std::vector<Attempt> _attempts;
+    SavedIds _savedIds;
+    std::shared_ptr<const ContentPack> _pack;
+
+    bool _readAloudOn = true;
+    bool _autoPlayOn = true;
+    double _rate = defaultRate;
+    PictureStyle _pictures = PictureStyle::drawings;
+    bool _introSeen = false;
+    Appearance _appearance = Appearance::system;
+    AppPalette _palette = AppPalette::forest;
+    std::optional<Instant> _firstOpened;
+    int _rateAsks = 0;
+    std::optional<Instant> _rateAskedAt;
+    bool _rateNever = false;
+    std::optional<ReminderTime> _reminder;
+    bool _updateOnMobile = false;
+
+    sigc::signal<void()> _changed;
+    // Work started without waiting (settings writes, downloads, refreshes); declared last so it
+    // goes first.
+    TaskScope _scope;
+};
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#include "src/data/streak.h"
+
+#include <set>
+
+namespace qv {
+
+int practiceStreak(const std::vector<Attempt>& attempts, Instant now) {
+    std::set<LocalDate> days;
+    LocalDays finder;
+    for (const auto& a : attempts)
+        days.insert(finder.dateOf(a.answeredAt));
+    LocalDate day = localDate(now);
+    if (!days.contains(day))
+        day = day.previous();
+    int streak = 0;
+    while (days.contains(day)) {
+        ++streak;
+        day = day.previous();
+    }
+    return streak;
+}
+
+int countToday(const std::vector<Attempt>& attempts, Instant now) {
+    LocalDate today = localDate(now);
+    Instant start = localMidnight(today);
+    Instant end = localMidnight(today.next());
+    int count = 0;
+    for (const auto& a : attempts)
+        if (a.answeredAt >= start && a.answeredAt < end)
+            ++count;
+    return count;
+}
+
+} // namespace qv

@@ -1,0 +1,291 @@
+// The local store: fresh reads, writes and their safe copy, recovery from the safe copy (and
+// when it must not happen), list edits, malformed stored values and appends to large lists.
+
+#include "src/data/preferences.h"
+#include "src/data/store.h"
+#include "tests/support/run_sync.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace qv;
+using qv::testing::runSync;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+ChildProfile child(std::string id, std::string nickname) {
+    ChildProfile p;
+    p.id = std::move(id);
+    p.nickname = std::move(nickname);
+    p.avatar = "fox";
+    p.grade = "2";
+    p.test = "cogat";
+    p.createdAt = parseIso("2025-01-02T03:04:05Z");
+    return p;
+}
+
+Attempt attempt(std::string childId, std::string item) {
+    Attempt a;
+    a.id = newId();
+    a.childId = std::move(childId);
+    a.pack = "cogat-l8";
+    a.itemId = std::move(item);
+    a.section = "s";
+    a.chosen = "a";
+    a.correct = true;
+    a.ms = 1200;
+    a.answeredAt = parseIso("2025-03-05T10:00:00Z");
+    return a;
+}
+
+std::vector<std::string> itemIds(const std::vector<Attempt>& list) {
+    std::vector<std::string> out;
+    for (const auto& a : list)
+        out.push_back(a.itemId);
+    return out;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gchar* d = g_dir_make_tmp("qv-store-XXXXXX", nullptr);
+        dir = d;
+        g_free(d);
+        prefsPath = dir + "/prefs/preferences.sqlite3";
+        copyPath = dir + "/support/household-safe-copy.json";
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    std::unique_ptr<LocalStore> open() { return runSync(LocalStore::open(copyPath, prefsPath)); }
+    // The preferences store loses its file (and its write-ahead log) while the copy stays.
+    void losePreferences() {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            g_remove((prefsPath + suffix).c_str());
+    }
+    Json safeCopy() { return Json::parse(readFile(copyPath)); }
+
+    std::string dir, prefsPath, copyPath;
+};
+
+} // namespace
+
+TEST_F(StoreTest, FreshStoreReadsDefaultsAndWritesNothing) {
+    auto store = open();
+    EXPECT_EQ(runSync(store->settings()), Json::object());
+    EXPECT_TRUE(runSync(store->children()).empty());
+    EXPECT_TRUE(runSync(store->attempts("c1")).empty());
+    EXPECT_TRUE(runSync(store->testResults("c1")).empty());
+    EXPECT_TRUE(runSync(store->saved("c1")).empty());
+    EXPECT_FALSE(g_file_test(copyPath.c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_TRUE(store->preferences()->entries().empty());
+}
+
+TEST_F(StoreTest, WritesSurviveReopeningAndTheCopyMirrorsTheStore) {
+    {
+        auto store = open();
+        runSync(store->saveSettings(Json{{"readAloud", false}}));
+        runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->addAttempt(attempt("c1", "i1")));
+        runSync(store->addAttempt(attempt("c1", "i2")));
+        runSync(store->setSaved("c1", SavedIds({"i2", "i1", "i2"})));
+        // A key of some other part of the program is neither copied nor touched.
+        runSync(store->preferences()->set("other.key", std::string("x")));
+    }
+    auto store = open();
+    EXPECT_EQ(runSync(store->settings()), (Json{{"readAloud", false}}));
+    EXPECT_EQ(runSync(store->children()), std::vector<ChildProfile>{child("c1", "Mia")});
+    EXPECT_EQ(itemIds(runSync(store->attempts("c1"))), (std::vector<std::string>{"i1", "i2"}));
+    EXPECT_EQ(runSync(store->saved("c1")).ids(), (std::vector<std::string>{"i2", "i1"}));
+
+    Json copy = safeCopy();
+    std::vector<std::string> keys;
+    for (auto it = copy.begin(); it != copy.end(); ++it) {
+        keys.push_back(it.key());
+        ASSERT_TRUE(it->is_string()) << "values are the stored texts, nested as strings";
+        EXPECT_EQ(it->get<std::string>(), *store->preferences()->get(it.key()));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"qv.attempts.v1.c1", "qv.children.v1",
+                                              "qv.saved.v1.c1", "qv.settings.v1"}))
+        << "every qv. key, in the store's key order";
+    EXPECT_EQ(readFile(copyPath), LocalStore::safeCopyText(store->preferences()->entries()));
+    EXPECT_EQ(Json::parse(readFile(copyPath)).dump(), readFile(copyPath))
+        << "the copy is the plain JSON text of its object";
+}
+
+TEST_F(StoreTest, LostPreferencesAreRestoredFromTheCopyAtOpen) {
+    {
+        auto store = open();
+        runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->addAttempt(attempt("c1", "i1")));
+    }
+    const std::string copyBefore = readFile(copyPath);
+    losePreferences();
+    auto store = open();
+    EXPECT_EQ(runSync(store->children()), std::vector<ChildProfile>{child("c1", "Mia")});
+    EXPECT_EQ(itemIds(runSync(store->attempts("c1"))), std::vector<std::string>{"i1"});
+    EXPECT_EQ(readFile(copyPath), copyBefore);
+    store.reset();
+    auto again = open();
+    EXPECT_EQ(runSync(again->children()).size(), 1u) << "restored keys are durable";
+}
+
+TEST_F(StoreTest, OneKeyInTheStoreMeansTheCopyIsNotRead) {
+    {
+        auto store = open();
+        runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->saveSettings(Json{{"palette", "ocean"}}));
+    }
+    losePreferences();
+    {
+        auto prefs = runSync(Preferences::open(prefsPath));
+        runSync(prefs->set("qv.settings.v1", std::string(R"({"palette":"berry"})")));
+    }
+    auto store = open();
+    EXPECT_TRUE(runSync(store->children()).empty());
+    EXPECT_EQ(runSync(store->settings()), (Json{{"palette", "berry"}}));
+}
+
+TEST_F(StoreTest, RecoverySkipsForeignMembersAndSurvivesMalformedCopies) {
+    g_mkdir_with_parents((dir + "/support").c_str(), 0700);
+    writeFile(copyPath, R"({"qv.x.v1": 5, "other": "y", "qv.children.v1": "[]",
+                           "qv.settings.v1": "{\"rate\":0.6}"})");
+    {
+        auto store = open();
+        EXPECT_EQ(runSync(store->settings()), (Json{{"rate", 0.6}}));
+        EXPECT_FALSE(store->preferences()->get("qv.x.v1"));
+        EXPECT_FALSE(store->preferences()->get("other"));
+        EXPECT_TRUE(store->preferences()->get("qv.children.v1"));
+    }
+    for (const char* bad :
+         {"{\"qv.settings.v1\": \"{}\"", "[\"qv.settings.v1\"]", "", "\xff\xfe"}) {
+        losePreferences();
+        writeFile(copyPath, bad);
+        std::unique_ptr<LocalStore> store;
+        ASSERT_NO_THROW(store = open()) << bad;
+        EXPECT_TRUE(store->preferences()->entries().empty()) << bad;
+    }
+}
+
+TEST_F(StoreTest, DeleteAllLeavesAnEmptyCopyThatRestoresNothing) {
+    {
+        auto store = open();
+        runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->addAttempt(attempt("c1", "i1")));
+        runSync(store->saveSettings(Json{{"introSeen", true}}));
+        runSync(store->preferences()->set("other.key", std::string("kept")));
+        runSync(store->deleteAll());
+        EXPECT_EQ(readFile(copyPath), "{}");
+        EXPECT_EQ(*store->preferences()->get("other.key"), "kept");
+    }
+    losePreferences();
+    auto store = open();
+    EXPECT_TRUE(store->preferences()->entries().empty());
+}
+
+TEST_F(StoreTest, SaveChildReplacesInPlaceOrAppends) {
+    auto store = open();
+    for (const char* id : {"a", "b", "c"})
+        runSync(store->saveChild(child(id, id)));
+    runSync(store->saveChild(child("b", "Bea")));
+    runSync(store->saveChild(child("d", "Dan")));
+    std::vector<std::string> names;
+    for (const auto& c : runSync(store->children()))
+        names.push_back(c.nickname);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "Bea", "c", "Dan"}));
+}
+
+TEST_F(StoreTest, DeleteChildRemovesTheProfileAndItsThreeLists) {
+    auto store = open();
+    runSync(store->saveChild(child("a", "Ann")));
+    runSync(store->saveChild(child("b", "Ben")));
+    runSync(store->addAttempt(attempt("a", "i1")));
+    runSync(store->addAttempt(attempt("b", "i1")));
+    TestResult result;
+    result.id = newId();
+    result.childId = "a";
+    result.pack = "cogat-l8";
+    runSync(store->addTestResult(result));
+    runSync(store->setSaved("a", SavedIds({"i1"})));
+
+    runSync(store->deleteChild("zzz"));
+    EXPECT_EQ(runSync(store->children()).size(), 2u);
+
+    runSync(store->deleteChild("a"));
+    auto left = runSync(store->children());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].id, "b");
+    for (const auto& key :
+         {LocalStore::_attemptsKey("a"), LocalStore::_testsKey("a"), LocalStore::_savedKey("a")}) {
+        EXPECT_FALSE(store->preferences()->get(key)) << key;
+        EXPECT_FALSE(safeCopy().contains(key)) << key;
+    }
+    EXPECT_EQ(runSync(store->attempts("b")).size(), 1u);
+}
+
+TEST_F(StoreTest, AddAttemptsGroupsByChildInListOrder) {
+    auto store = open();
+    runSync(store->addAttempt(attempt("b", "b0")));
+    std::vector<Attempt> batch = {attempt("a", "a1"), attempt("b", "b1"), attempt("a", "a2"),
+                                  attempt("b", "b2")};
+    runSync(store->addAttempts(batch));
+    EXPECT_EQ(itemIds(runSync(store->attempts("a"))), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_EQ(itemIds(runSync(store->attempts("b"))), (std::vector<std::string>{"b0", "b1", "b2"}));
+}
+
+TEST_F(StoreTest, AppendsExtendListsWrittenElsewhereAndRefuseMalformedOnes) {
+    auto store = open();
+    auto prefs = store->preferences();
+    const std::string key = LocalStore::_attemptsKey("c");
+    // Lists in other spellings of valid JSON (as a restored copy could hold them).
+    const std::string one = attempt("c", "x").toJson().dump();
+    const std::pair<std::string, std::vector<std::string>> lists[] = {
+        {"[ ]", {"new"}},
+        {"[\n  " + one + "\n]\n", {"x", "new"}},
+        {"[" + one + " ]  ", {"x", "new"}},
+    };
+    for (const auto& [text, expected] : lists) {
+        runSync(prefs->set(key, text));
+        runSync(store->addAttempt(attempt("c", "new")));
+        EXPECT_EQ(itemIds(runSync(store->attempts("c"))), expected) << text;
+        EXPECT_NO_THROW(Json::parse(*prefs->get(key))) << *prefs->get(key);
+    }
+    for (const char* bad : {"{}", "[1]", "[{}", "\"[]\"", "[{},]"}) {
+        runSync(prefs->set(key, std::string(bad)));
+        EXPECT_ANY_THROW(runSync(store->attempts("c"))) << bad;
+        EXPECT_ANY_THROW(runSync(store->addAttempt(attempt("c", "y")))) << bad;
+        EXPECT_EQ(*prefs->get(key), bad) << "nothing is repaired in place";
+    }
+}
+
+TEST_F(StoreTest, ManyAppendsReadBackInOrder) {
+    auto store = open();
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        std::string id = "i" + std::to_string(i);
+        expected.push_back(id);
+        runSync(store->addAttempt(attempt("c", id)));
+    }
+    EXPECT_EQ(itemIds(runSync(store->attempts("c"))), expected);
+    store.reset();
+    losePreferences();
+    auto restored = open();
+    EXPECT_EQ(itemIds(runSync(restored->attempts("c"))), expected);
+}
