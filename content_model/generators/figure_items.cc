@@ -75,7 +75,7 @@ void addChoices(ItemParts& p, const std::vector<Cell>& choices) {
 
 // Fills distractors up to n choices with small changes of the answer.
 void fillDistractors(std::vector<Cell>& choices, std::size_t n, Rng& rng, double level) {
-    const Cell& ans = choices[0];
+    const Cell ans = choices[0];
     for (int guard = 0; choices.size() < n && guard < 400; ++guard) {
         Cell d = ans;
         switch (rng.below(5)) {

@@ -309,8 +309,11 @@ std::optional<Json> seriesNext(const Json& terms) {
             for (std::size_t i = 2; i < n; ++i)
                 constant = constant && diff(i) == diff(1);
             if (constant) {
+                // An unchanging value stays as it is (a missing dot is -1).
                 int v = terms[n - 1][k].get<int>() + diff(1);
-                next[k] = mod ? ((v % mod) + mod) % mod : v;
+                next[k] = diff(1) == 0 ? terms[n - 1][k].get<int>()
+                          : mod        ? ((v % mod) + mod) % mod
+                                       : v;
                 found = true;
             }
         }

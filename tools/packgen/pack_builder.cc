@@ -90,7 +90,7 @@ GenPack generate(const PackPlan& plan) {
                 if (!seen.insert(questionKey(item)).second)
                     continue;
                 ++made;
-                char num[8];
+                char num[16];
                 std::snprintf(num, sizeof num, "%03d", ++n);
                 item.id = plan.slug + "-" + key + "-" + num;
                 item.tests = {plan.test};
