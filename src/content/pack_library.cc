@@ -192,10 +192,14 @@ PackInfo PackInfo::fromJson(const Json& j) {
 }
 
 std::string PackInfo::size() const {
-    double megabytes = double(bytes) / 1'000'000.0;
-    char out[64];
-    std::snprintf(out, sizeof out, bytes < 10'000'000 ? "%.1f MB" : "%.0f MB", megabytes);
-    return out;
+    // Whole-number arithmetic, so a half rounds up as people expect ("0.25" gives "0.3").
+    std::int64_t magnitude = bytes < 0 ? -bytes : bytes;
+    std::string sign = bytes < 0 ? "-" : "";
+    if (bytes < 10'000'000) {
+        std::int64_t tenths = (magnitude + 50'000) / 100'000;
+        return sign + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+    }
+    return sign + std::to_string((magnitude + 500'000) / 1'000'000) + " MB";
 }
 
 PackCatalogue parseCatalogue(const std::string& text) {
@@ -587,6 +591,10 @@ Task<std::pair<std::string, std::string>> PackLibrary::_receive(std::string slug
             expected > 0 ? std::clamp(double(archive.size()) / double(expected), 0.0, 1.0) : 0.0;
         _notify();
     }
+    // Some servers close the connection early without the client reporting it.
+    if (declared >= 0 && std::int64_t(archive.size()) < declared)
+        throw std::runtime_error("The connection closed after " + std::to_string(archive.size()) +
+                                 " of " + std::to_string(declared) + " bytes");
     std::string sha256 = g_checksum_get_string(sum.get());
     co_return std::pair<std::string, std::string>(std::move(archive), std::move(sha256));
 }

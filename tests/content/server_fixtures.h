@@ -1,0 +1,85 @@
+#pragma once
+// Servers for the pack tests: nginx serving a folder, and a small server that injects faults.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace qv::testing {
+
+// A fresh folder under the system's temporary folder, deleted with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes); // makes parent folders
+std::string readFile(const std::string& path);
+bool exists(const std::string& path);
+
+// nginx on 127.0.0.1 serving a folder, one process started here and stopped by its PID.
+class NginxServer {
+public:
+    explicit NginxServer(std::string root);
+    ~NginxServer();
+    NginxServer(const NginxServer&) = delete;
+    // The address of the served folder, ending in "/".
+    std::string base() const;
+    // How many GET requests for this path (below the root, e.g. "/a.zip") the log shows.
+    int requests(const std::string& path) const;
+
+private:
+    TempDir dir_;
+    std::string root_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+// Answers by path; a path with no reply gets 404.
+struct FaultReply {
+    int status = 200;
+    std::string body;
+    std::optional<std::size_t> declaredLength; // the body's own length when none
+    std::optional<std::size_t> cutAfter;       // close the connection after this many body bytes
+    int firstByteDelayMs = 0;                  // wait before anything is sent
+    int chunkDelayMs = 0;                      // pause between 64 KiB pieces of the body
+};
+
+class FaultServer {
+public:
+    FaultServer();
+    ~FaultServer();
+    FaultServer(const FaultServer&) = delete;
+    std::string base() const; // ends in "/"
+    void reply(const std::string& path, FaultReply reply);
+    int requests(const std::string& path) const;
+
+private:
+    void serve();
+    void answer(int fd);
+
+    int listenFd_ = -1;
+    int port_ = 0;
+    int stopPipe_[2] = {-1, -1};
+    mutable std::mutex m_;
+    std::map<std::string, FaultReply> replies_;
+    std::map<std::string, int> counts_;
+    std::vector<std::thread> connections_;
+    std::thread thread_;
+};
+
+} // namespace qv::testing
