@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -169,6 +171,25 @@ constexpr std::array<std::string_view, 18> kItemKeys{
     "subtest",       "difficulty",  "skills", "directions", "stem",   "choices",
     "answer",        "explanation", "assets", "generator",  "review", "ai",
 };
+
+// Copying and writing JSON recurse once per level, so a pathologically nested extra could
+// overflow the stack; no real item comes anywhere near this.
+constexpr std::size_t kMaxExtraDepth = 512;
+
+void _checkDepth(const Json& value, const std::string& key) {
+    std::vector<std::pair<const Json*, std::size_t>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        auto [v, depth] = pending.back();
+        pending.pop_back();
+        if (!v->is_structured())
+            continue;
+        if (depth > kMaxExtraDepth)
+            throw std::invalid_argument("Key \"" + key + "\" of item is nested more than " +
+                                        std::to_string(kMaxExtraDepth) + " levels deep");
+        for (const auto& child : *v)
+            pending.emplace_back(&child, depth + 1);
+    }
+}
 
 bool _isItemKey(const std::string& key) {
     for (auto k : kItemKeys)
@@ -339,8 +360,10 @@ Item Item::fromJson(const Json& j) {
     if (const Json* a = _present(j, "ai"))
         item.ai = AiFlags::fromJson(*a);
     for (const auto& [key, value] : j.items())
-        if (!_isItemKey(key))
+        if (!_isItemKey(key)) {
+            _checkDepth(value, key);
             item.extra[key] = value;
+        }
     return item;
 }
 

@@ -195,6 +195,22 @@ TEST(ItemRead, FailsOnMissingKeysAndWrongTypesNamingTheKey) {
     }
 }
 
+TEST(ItemRead, RefusesExtrasNestedTooDeeply) {
+    auto nested = [](int depth) {
+        return Json::parse(std::string(depth, '[') + std::string(depth, ']'));
+    };
+    EXPECT_EQ(withKey("deep", nested(512)).extra["deep"], nested(512));
+    // Deep enough to overflow the stack if it were copied.
+    Json j = minimal();
+    j["deep"] = nested(200000);
+    try {
+        Item::fromJson(j);
+        ADD_FAILURE() << "read should fail";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("\"deep\""), std::string::npos) << e.what();
+    }
+}
+
 TEST(ItemWrite, LeavesOutEmptyDirectionsAndGenerator) {
     Item item = Item::fromJson(minimal());
     item.explanation = Prompt{};
