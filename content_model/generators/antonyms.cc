@@ -1,5 +1,5 @@
-// Rule recorded in extra "rule":
-//   {"kind":"antonym","word":W,"answer":A}
+// Antonyms. Rule recorded in extra "rule" (see answer_rule.h):
+//   {"kind":"word","key":A,"values":[choice texts],"relation":"antonym","word":W}
 //   The right choice is the one whose text is A, the opposite of W. Every other choice is a
 //   word that is not an opposite of W (one of them means about the same as W).
 #include "content_model/generators/antonyms.h"
@@ -106,7 +106,13 @@ const std::vector<Opposite> kOpposites{
     {"hinder", "assist", "block", "effort"},
 };
 
-} // namespace
+class Antonyms : public SectionGenerator {
+public:
+    std::string key() const override { return "antonyms"; }
+    int version() const override { return 1; }
+    SectionInfo info(const PackContext& pack) const override;
+    Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override;
+};
 
 SectionInfo Antonyms::info(const PackContext& pack) const {
     return {"Antonyms", Battery::verbal,
@@ -142,8 +148,15 @@ Generated Antonyms::make(const PackContext& pack, int difficulty, std::uint64_t 
                          kit::capitalized(e.alike) + " means almost the same as " + e.word +
                          ", so it is not the opposite.",
                      letter);
-    item.extra["rule"] = {{"kind", "antonym"}, {"word", e.word}, {"answer", e.answer}};
+    item.extra["rule"] =
+        kit::wordRuleFor(item, e.answer, {{"relation", "antonym"}, {"word", e.word}});
     return out;
+}
+
+} // namespace
+
+std::unique_ptr<SectionGenerator> makeAntonymsGenerator() {
+    return std::make_unique<Antonyms>();
 }
 
 } // namespace qv::gen

@@ -5,12 +5,6 @@
 
 namespace qv::gen {
 
-class Antonyms : public SectionGenerator {
-public:
-    std::string key() const override { return "antonyms"; }
-    int version() const override { return 1; }
-    SectionInfo info(const PackContext& pack) const override;
-    Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override;
-};
+std::unique_ptr<SectionGenerator> makeAntonymsGenerator();
 
 } // namespace qv::gen

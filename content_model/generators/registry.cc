@@ -20,6 +20,13 @@
 // Words and numbers.
 #include "content_model/generators/antonyms.h"
 #include "content_model/generators/number_series.h"
+#include "content_model/generators/number_analogies.h"
+#include "content_model/generators/number_puzzles.h"
+#include "content_model/generators/numeric_inference.h"
+#include "content_model/generators/number_matrix.h"
+#include "content_model/generators/arithmetic_reasoning.h"
+#include "content_model/generators/verbal_analogies.h"
+#include "content_model/generators/verbal_classification.h"
 // (verbal includes)
 
 namespace qv::gen {
@@ -46,6 +53,13 @@ std::vector<std::unique_ptr<SectionGenerator>> allGenerators() {
     // Words and numbers.
     list.push_back(makeAntonymsGenerator());
     list.push_back(makeNumberSeriesGenerator());
+    list.push_back(makeNumberAnalogiesGenerator());
+    list.push_back(makeNumberPuzzlesGenerator());
+    list.push_back(makeNumericInferenceGenerator());
+    list.push_back(makeNumberMatrixGenerator());
+    list.push_back(makeArithmeticReasoningGenerator());
+    list.push_back(makeVerbalAnalogiesGenerator());
+    list.push_back(makeVerbalClassificationGenerator());
     // (verbal generators)
     return list;
 }

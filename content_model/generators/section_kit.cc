@@ -1,5 +1,7 @@
 #include "content_model/generators/section_kit.h"
 
+#include "content_model/generators/picture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -93,7 +95,7 @@ Choice toChoice(const ChoiceSpec& spec, std::size_t index) {
 } // namespace
 
 std::string placeChoices(Item& item, const ChoiceSpec& right, const std::vector<ChoiceSpec>& wrong,
-                         Rng& rng) {
+                         Rng& rng, Json* values) {
     std::vector<ChoiceSpec> others = wrong;
     rng.shuffle(others);
     const std::size_t at = rng.below(others.size() + 1);
@@ -106,6 +108,11 @@ std::string placeChoices(Item& item, const ChoiceSpec& right, const std::vector<
             item.assets.push_back(others[i].image);
     }
     item.answer = letter(at);
+    if (values) {
+        *values = Json::array();
+        for (const auto& o : others)
+            values->push_back(o.value.is_null() ? Json(o.text) : o.value);
+    }
     return item.answer;
 }
 
@@ -135,17 +142,17 @@ std::string joinWords(const std::vector<std::string>& words, const std::string& 
 }
 
 std::vector<int> numberDistractors(int answer, std::vector<int> nearMisses, std::size_t count,
-                                   Rng& rng) {
+                                   Rng& rng, int minimum) {
     std::vector<int> out;
     std::set<int> used{answer};
     rng.shuffle(nearMisses);
     for (int v : nearMisses)
-        if (out.size() < count && v >= 0 && used.insert(v).second)
+        if (out.size() < count && v >= minimum && used.insert(v).second)
             out.push_back(v);
     const int spread = std::max(3, std::abs(answer) / 5);
     for (int tries = 0; out.size() < count && tries < 1000; ++tries) {
         const int v = answer + rng.range(-spread, spread);
-        if (v >= 0 && used.insert(v).second)
+        if (v >= minimum && used.insert(v).second)
             out.push_back(v);
     }
     for (int v = answer + 1; out.size() < count; ++v)
@@ -154,17 +161,63 @@ std::vector<int> numberDistractors(int answer, std::vector<int> nearMisses, std:
     return out;
 }
 
+Json wordRuleFor(const Item& item, const std::string& key, const Json& details) {
+    Json rule = wordRule(key);
+    std::vector<std::string> values;
+    for (const auto& c : item.choices)
+        values.push_back(c.text.value_or(""));
+    rule["values"] = values;
+    for (const auto& [k, v] : details.items())
+        rule[k] = v;
+    return rule;
+}
+
+Json numberRuleFor(const Item& item, const std::string& expr, const std::vector<double>& values,
+                   const Json& details) {
+    Json rule = numberRule(expr, values);
+    for (const auto& [k, v] : details.items())
+        rule[k] = v;
+    return rule;
+}
+
+int youngMost(const PackContext& pack) {
+    return 10 + 2 * static_cast<int>(std::lround(std::min(gradeOf(pack), 2.0)));
+}
+
+const std::vector<std::string>& countables() {
+    static const std::vector<std::string> all{
+        "apple",  "strawberry", "cookie", "soccer_ball", "duck", "balloon", "cupcake", "ladybug",
+        "carrot", "pear",       "fish",   "butterfly",   "car",  "bee",     "lemon",   "star"};
+    return all;
+}
+
+std::string keep(std::vector<Picture>& pictures, const Picture& picture) {
+    for (const auto& p : pictures)
+        if (p.name == picture.name)
+            return p.name;
+    pictures.push_back(picture);
+    return picture.name;
+}
+
+std::vector<ChoiceSpec> countChoices(const std::string& object, const std::vector<int>& values,
+                                     std::vector<Picture>& pictures) {
+    std::vector<ChoiceSpec> out;
+    for (int v : values)
+        out.push_back({"", keep(pictures, countGroup(object, v)), v});
+    return out;
+}
+
 std::vector<ChoiceSpec> asTextChoices(const std::vector<std::string>& texts) {
     std::vector<ChoiceSpec> out;
     for (const auto& t : texts)
-        out.push_back({t, ""});
+        out.push_back({t, "", nullptr});
     return out;
 }
 
 std::vector<ChoiceSpec> asNumberChoices(const std::vector<int>& values) {
     std::vector<ChoiceSpec> out;
     for (int v : values)
-        out.push_back({std::to_string(v), ""});
+        out.push_back({std::to_string(v), "", v});
     return out;
 }
 

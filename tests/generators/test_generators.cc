@@ -1,9 +1,18 @@
 // The verbal and quantitative section generators: determinism, variety, one right answer.
 #include "content_model/generators/antonyms.h"
+#include "content_model/generators/arithmetic_reasoning.h"
+#include "content_model/generators/number_analogies.h"
+#include "content_model/generators/number_matrix.h"
+#include "content_model/generators/number_puzzles.h"
+#include "content_model/generators/number_series.h"
+#include "content_model/generators/numeric_inference.h"
 #include "content_model/generators/section_kit.h"
+#include "content_model/generators/verbal_analogies.h"
+#include "content_model/generators/verbal_classification.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,7 +29,15 @@ struct Case {
 
 std::unique_ptr<SectionGenerator> generatorNamed(const std::string& key) {
     static const std::map<std::string, std::function<std::unique_ptr<SectionGenerator>()>> made{
-        {"antonyms", [] { return std::make_unique<Antonyms>(); }},
+        {"antonyms", makeAntonymsGenerator},
+        {"number_series", makeNumberSeriesGenerator},
+        {"number_analogies", makeNumberAnalogiesGenerator},
+        {"number_puzzles", makeNumberPuzzlesGenerator},
+        {"numeric_inference", makeNumericInferenceGenerator},
+        {"number_matrix", makeNumberMatrixGenerator},
+        {"arithmetic_reasoning", makeArithmeticReasoningGenerator},
+        {"verbal_analogies", makeVerbalAnalogiesGenerator},
+        {"verbal_classification", makeVerbalClassificationGenerator},
     };
     auto it = made.find(key);
     return it == made.end() ? nullptr : it->second();
@@ -45,31 +62,156 @@ std::vector<Case> allCases() {
             for (const auto& l : levels)
                 cases.push_back({k, test, l});
     };
-    add({"antonyms"}, TestId::olsat, {"D", "E", "F"});
+    const std::vector<std::string> young{"5/6", "7", "8"};
+    const std::vector<std::string> readers{"9", "10", "11", "12", "13/14"};
+    const std::vector<std::string> olsatYoung{"A", "B", "C"};
+    const std::vector<std::string> olsatReaders{"D", "E", "F"};
+    const std::vector<std::string> cogatNumbers{"number_series", "number_analogies",
+                                                "number_puzzles"};
+    add(cogatNumbers, TestId::cogat, young);
+    add(cogatNumbers, TestId::cogat, readers);
+    add(cogatNumbers, TestId::ccat, {"8", "11"});
+    add({"verbal_analogies", "verbal_classification"}, TestId::cogat, readers);
+    add({"verbal_analogies", "verbal_classification"}, TestId::ccat, {"10"});
+    add({"arithmetic_reasoning"}, TestId::olsat, olsatYoung);
+    add({"antonyms", "arithmetic_reasoning", "verbal_analogies", "verbal_classification",
+         "number_series", "numeric_inference", "number_matrix"},
+        TestId::olsat, olsatReaders);
     return cases;
 }
 
-// What makes two items the same question: the stem, the stem pictures and the right choice.
+// What makes two items the same question: the stem, its pictures and the rule (without the
+// wrong choices), so the same question with other wrong choices or another thing to count is
+// still the same question.
 std::string questionOf(const Item& item) {
     std::string q = item.stem.text.value_or("") + "|";
-    if (item.extra.contains("layout"))
-        q += item.extra["layout"].dump();
-    for (const auto& c : item.choices)
-        if (c.id == item.answer)
-            q += "|" + c.text.value_or("") + "|" + c.image.value_or("");
-    return q;
+    if (item.extra.contains("layout") && item.extra["layout"].contains("cells"))
+        q += std::to_string(item.extra["layout"]["cells"].size());
+    Json rule = item.extra.value("rule", Json::object());
+    rule.erase("values");
+    return q + "|" + rule.dump();
 }
 
 std::string choiceContent(const Choice& c) {
     return c.text.value_or("") + "|" + c.image.value_or("");
 }
 
-// The text of the right choice as the rule alone says it, or "" when the rule names a picture.
-std::string expectedText(const Json& rule) {
+// Evaluates + − × ÷ and brackets (also - * /) over whole and decimal numbers.
+class Expr {
+public:
+    explicit Expr(std::string text) {
+        auto swap = [&](const std::string& from, char to) {
+            for (auto at = text.find(from); at != std::string::npos; at = text.find(from))
+                text.replace(at, from.size(), std::string(1, to));
+        };
+        swap("×", '*');
+        swap("÷", '/');
+        swap("−", '-');
+        for (char ch : text)
+            if (ch != ' ')
+                s_ += ch;
+    }
+    double value() {
+        double v = sum();
+        EXPECT_EQ(at_, s_.size()) << "unread expression text: " << s_;
+        return v;
+    }
+
+private:
+    double sum() {
+        double v = product();
+        while (at_ < s_.size() && (s_[at_] == '+' || s_[at_] == '-'))
+            v = s_[at_++] == '+' ? v + product() : v - product();
+        return v;
+    }
+    double product() {
+        double v = atom();
+        while (at_ < s_.size() && (s_[at_] == '*' || s_[at_] == '/'))
+            v = s_[at_++] == '*' ? v * atom() : v / atom();
+        return v;
+    }
+    double atom() {
+        if (at_ < s_.size() && s_[at_] == '(') {
+            ++at_;
+            double v = sum();
+            ++at_;
+            return v;
+        }
+        if (at_ < s_.size() && s_[at_] == '-') {
+            ++at_;
+            return -atom();
+        }
+        std::size_t used = 0;
+        double v = std::stod(s_.substr(at_), &used);
+        at_ += used;
+        return v;
+    }
+    std::string s_;
+    std::size_t at_ = 0;
+};
+
+// Every family of series a reader might see, tried on all the terms; each family that fits
+// gives its next term. A fair series has exactly one next term over all fitting families.
+std::set<double> seriesNexts(const std::vector<double>& t) {
+    std::set<double> nexts;
+    const std::size_t n = t.size();
+    auto fits = [&](auto predict, std::size_t from) {
+        for (std::size_t i = from; i < n; ++i)
+            if (std::abs(predict(i) - t[i]) > 1e-9)
+                return false;
+        return true;
+    };
+    if (n >= 3) {
+        auto step = [&](std::size_t i) { return t[i - 1] + (t[1] - t[0]); };
+        if (fits(step, 2))
+            nexts.insert(step(n));
+        if (t[0] != 0) {
+            auto ratio = [&](std::size_t i) { return t[i - 1] * (t[1] / t[0]); };
+            if (fits(ratio, 2))
+                nexts.insert(ratio(n));
+        }
+        auto growing = [&](std::size_t i) {
+            return t[i - 1] + (t[i - 1] - t[i - 2]) + ((t[2] - t[1]) - (t[1] - t[0]));
+        };
+        if (n >= 4 && fits(growing, 3))
+            nexts.insert(growing(n));
+        auto fib = [&](std::size_t i) { return t[i - 1] + t[i - 2]; };
+        if (fits(fib, 2))
+            nexts.insert(fib(n));
+    }
+    if (n >= 5) {
+        auto alternate = [&](std::size_t i) { return t[i - 1] + (t[i - 2] - t[i - 3]); };
+        if (fits(alternate, 3))
+            nexts.insert(alternate(n));
+        auto interleaved = [&](std::size_t i) { return t[i - 2] + (t[i - 2] - t[i - 4]); };
+        if (n >= 6 && fits(interleaved, 4))
+            nexts.insert(interleaved(n));
+    }
+    return nexts;
+}
+
+// The value of the right choice as the rule alone says it (text or number), or null when the
+// rule is of a kind these tests do not work out.
+Json expectedValue(const Json& rule) {
     const std::string kind = rule.at("kind");
-    if (kind == "antonym")
-        return rule.at("answer");
-    return "";
+    if (kind == "word")
+        return rule.at("key");
+    if (kind == "number")
+        return Expr(rule.at("expr").get<std::string>()).value();
+    if (kind == "series") {
+        const auto terms = rule.at("terms").get<std::vector<double>>();
+        const auto nexts = seriesNexts(terms);
+        EXPECT_EQ(nexts.size(), 1u)
+            << "the series fits rules with different next terms: " << rule.dump();
+        return nexts.empty() ? Json() : Json(*nexts.begin());
+    }
+    return Json();
+}
+
+bool sameValue(const Json& a, const Json& b) {
+    if (a.is_number() && b.is_number())
+        return std::abs(a.get<double>() - b.get<double>()) < 1e-9;
+    return a == b;
 }
 
 class Generators : public ::testing::TestWithParam<Case> {};
@@ -146,16 +288,24 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
 
             ASSERT_TRUE(item.extra.contains("rule"));
             const Json& rule = item.extra["rule"];
-            const std::string want = expectedText(rule);
-            if (!want.empty()) {
-                int fits = 0;
-                for (const auto& ch : item.choices)
-                    if (ch.text == want) {
-                        ++fits;
-                        EXPECT_EQ(ch.id, item.answer);
-                    }
-                EXPECT_EQ(fits, 1) << rule.dump();
+            const Json want = expectedValue(rule);
+            ASSERT_FALSE(want.is_null()) << rule.dump();
+            ASSERT_TRUE(rule.contains("values")) << rule.dump();
+            const Json& values = rule["values"];
+            ASSERT_EQ(values.size(), item.choices.size());
+            int fits = 0;
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (sameValue(values[i], want)) {
+                    ++fits;
+                    EXPECT_EQ(item.choices[i].id, item.answer) << rule.dump();
+                }
+                // A choice with text shows its value.
+                if (item.choices[i].text && values[i].is_string())
+                    EXPECT_EQ(*item.choices[i].text, values[i].get<std::string>());
+                if (item.choices[i].text && values[i].is_number())
+                    EXPECT_EQ(*item.choices[i].text, kit::joinNumbers({values[i].get<int>()}));
             }
+            EXPECT_EQ(fits, 1) << rule.dump();
             const std::string suffix = "That is answer " + item.answer + ".";
             const std::string why = item.explanation.text.value_or("");
             ASSERT_GE(why.size(), suffix.size() + 2);

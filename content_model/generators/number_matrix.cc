@@ -1,0 +1,186 @@
+// Number matrix. Rule recorded in extra "rule" (see answer_rule.h):
+//   {"kind":"matrix","rows":[[a,b,c],[a,b,c],[a,b,null]],"values":[value of each choice],
+//    "rowRule":R,"answerValue":N}
+//   Every finished row follows the row rule R: "step" (c − b = b − a), "sum" (c = a + b),
+//   "difference" (c = a − b), "product" (c = a × b) or "total" (every row adds up to the same
+//   number). The right choice's value finishes the last row by R. A grid is kept only when no
+//   other of these rules fits every finished row but finishes the last row differently.
+#include "content_model/generators/number_matrix.h"
+
+#include "content_model/generators/section_kit.h"
+
+#include <algorithm>
+
+namespace qv::gen {
+namespace {
+
+std::string n(int v) {
+    return std::to_string(v);
+}
+
+using Row = std::vector<int>;
+
+const std::vector<std::string> kRules{"step", "sum", "difference", "product", "total"};
+
+bool rowFits(const std::string& rule, const Row& r, int total) {
+    if (rule == "step")
+        return r[2] - r[1] == r[1] - r[0];
+    if (rule == "sum")
+        return r[2] == r[0] + r[1];
+    if (rule == "difference")
+        return r[2] == r[0] - r[1];
+    if (rule == "product")
+        return r[2] == r[0] * r[1];
+    return r[0] + r[1] + r[2] == total;
+}
+
+int finish(const std::string& rule, int a, int b, int total) {
+    if (rule == "step")
+        return 2 * b - a;
+    if (rule == "sum")
+        return a + b;
+    if (rule == "difference")
+        return a - b;
+    if (rule == "product")
+        return a * b;
+    return total - a - b;
+}
+
+struct Grid {
+    std::vector<Row> rows; // the last row's third cell is the answer
+    std::string rule;
+    int answer = 0;
+};
+
+// Whether the finished rows leave exactly one answer over all row rules.
+bool pinnedDown(const Grid& g) {
+    const int total = g.rows[0][0] + g.rows[0][1] + g.rows[0][2];
+    for (const auto& other : kRules) {
+        bool fits = true;
+        for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
+            fits = fits && rowFits(other, g.rows[i], total);
+        if (fits && finish(other, g.rows.back()[0], g.rows.back()[1], total) != g.answer)
+            return false;
+    }
+    return true;
+}
+
+std::vector<Grid> candidates(const PackContext& pack, int d) {
+    const double f = kit::levelFraction(pack);
+    const int top = static_cast<int>(9 + 12 * f);
+    // One row rule per difficulty; older levels get bigger numbers.
+    static const char* kByDifficulty[5] = {"step", "sum", "difference", "product", "total"};
+    const std::string rule = kByDifficulty[d - 1];
+    Rng rng(Rng::mix(static_cast<std::uint64_t>(d), "number_matrix/" + pack.level));
+    std::vector<Grid> out;
+    for (int attempt = 0; attempt < 400 && out.size() < 60; ++attempt) {
+        Grid g;
+        g.rule = rule;
+        const int total = rng.range(12, 20 + static_cast<int>(30 * f));
+        bool ok = true;
+        for (int r = 0; r < 3; ++r) {
+            int a = rng.range(1, top), b = rng.range(1, top);
+            if (rule == "step") {
+                const int s = rng.range(1, 4 + static_cast<int>(6 * f));
+                b = a + s;
+            } else if (rule == "difference") {
+                a = rng.range(6, top + 10);
+                b = rng.range(1, a - 1);
+            } else if (rule == "product") {
+                a = rng.range(2, 5 + static_cast<int>(4 * f));
+                b = rng.range(2, 9);
+            } else if (rule == "total") {
+                a = rng.range(1, total / 2);
+                b = rng.range(1, total - a - 1);
+            }
+            const int c = finish(rule, a, b, total);
+            ok = ok && c >= 0;
+            g.rows.push_back({a, b, c});
+        }
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j)
+                ok = ok && g.rows[i] != g.rows[j];
+        g.answer = g.rows[2][2];
+        if (ok && pinnedDown(g))
+            out.push_back(g);
+    }
+    return out;
+}
+
+std::string ruleWords(const std::string& rule, const Grid& g) {
+    const Row& last = g.rows.back();
+    const int a = last[0], b = last[1];
+    if (rule == "step")
+        return "In each row the numbers go up by the same step. " + n(b) + " + " + n(b - a) +
+               " = " + n(g.answer) + ".";
+    if (rule == "sum")
+        return "In each row the first two numbers add up to the third. " + n(a) + " + " + n(b) +
+               " = " + n(g.answer) + ".";
+    if (rule == "difference")
+        return "In each row the second number taken from the first gives the third. " + n(a) +
+               " − " + n(b) + " = " + n(g.answer) + ".";
+    if (rule == "product")
+        return "In each row the first two numbers multiplied give the third. " + n(a) + " × " +
+               n(b) + " = " + n(g.answer) + ".";
+    const int total = g.rows[0][0] + g.rows[0][1] + g.rows[0][2];
+    return "Every row adds up to " + n(total) + ". " + n(total) + " − " + n(a) + " − " + n(b) +
+           " = " + n(g.answer) + ".";
+}
+
+class NumberMatrix : public SectionGenerator {
+public:
+    std::string key() const override { return "number_matrix"; }
+    int version() const override { return 1; }
+
+    SectionInfo info(const PackContext& pack) const override {
+        return {"Number Matrix", kit::numberBattery(pack),
+                "The numbers in each row follow the same rule. Find the rule, then choose the "
+                "number that belongs where the question mark is.",
+                "Finding a rule that holds across rows of numbers and using it to fill a gap."};
+    }
+
+    Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
+        const int d = std::clamp(difficulty, 1, 5);
+        std::vector<Grid> list = candidates(pack, d);
+        const Grid& g = kit::pickCandidate(list, pack, key(), d, seed);
+        Rng rng = kit::rngFor(seed, key());
+        const Row& last = g.rows.back();
+        std::vector<int> near{g.answer + 1,      g.answer - 1, last[0] + last[1],
+                              last[1] - last[0], g.rows[1][2], g.answer + 2};
+        const std::vector<int> wrong =
+            kit::numberDistractors(g.answer, near, pack.choices - 1, rng);
+
+        Generated out;
+        Item& item = out.item =
+            kit::startItem(pack, key(), kit::numberBattery(pack), d, {"number rules", g.rule});
+        std::string stem;
+        Json rows = Json::array();
+        for (std::size_t r = 0; r < g.rows.size(); ++r) {
+            const bool lastRow = r + 1 == g.rows.size();
+            const Row& row = g.rows[r];
+            stem += n(row[0]) + "   " + n(row[1]) + "   " + (lastRow ? "?" : n(row[2]));
+            if (!lastRow)
+                stem += "\n";
+            rows.push_back(lastRow ? Json{row[0], row[1], nullptr} : Json{row[0], row[1], row[2]});
+        }
+        item.stem.text = stem;
+        Json values;
+        const std::string letter = kit::placeChoices(item, {n(g.answer), "", g.answer},
+                                                     kit::asNumberChoices(wrong), rng, &values);
+        item.explanation.text = kit::explain(ruleWords(g.rule, g), letter);
+        Json rule = matrixRule(rows, {});
+        rule["values"] = values;
+        rule["rowRule"] = g.rule;
+        rule["answerValue"] = g.answer;
+        item.extra["rule"] = rule;
+        return out;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SectionGenerator> makeNumberMatrixGenerator() {
+    return std::make_unique<NumberMatrix>();
+}
+
+} // namespace qv::gen
