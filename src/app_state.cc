@@ -1,5 +1,6 @@
 #include "src/app_state.h"
 
+#include "src/audio/clip_read_aloud.h"
 #include "src/content/content_pack.h"
 #include "src/data/streak.h"
 
@@ -463,6 +464,51 @@ Task<bool> AppState::_onWifiOrCable() {
     if (!monitor)
         co_return true;
     co_return !g_network_monitor_get_network_metered(monitor);
+}
+
+// The read-aloud voice.
+
+std::shared_ptr<ReadAloud> AppState::_currentVoice() {
+    if (!_voice)
+        _voice = _makeVoice ? _makeVoice("en-US", _rate)
+                            : std::make_shared<DeviceReadAloud>("en-US", _rate);
+    return _voice;
+}
+
+std::shared_ptr<ReadAloud> AppState::voice() {
+    if (!_readAloudOn)
+        return _silent;
+    return _currentVoice();
+}
+
+bool AppState::canSay(const std::string& text) {
+    if (auto* clips = dynamic_cast<ClipReadAloud*>(_voice.get()))
+        return clips->canSay(text);
+    return true;
+}
+
+Task<void> AppState::autoSay(std::string text) {
+    if (!_readAloudOn || !_autoPlayOn || !canSay(text))
+        co_return;
+    auto speaker = voice();
+    co_await speaker->say(text);
+}
+
+void AppState::_stopVoice() {
+    if (_voice)
+        _scope.spawn(_voice->stop(), "stopping the voice");
+}
+
+void AppState::_setVoice() {
+    _stopVoice();
+    std::string language = _pack ? _pack->locale : "en-US";
+    std::shared_ptr<DeviceReadAloud> device =
+        _makeVoice ? _makeVoice(language, _rate)
+                   : std::make_shared<DeviceReadAloud>(language, _rate);
+    if (_pack && !_pack->clips.empty())
+        _voice = std::make_shared<ClipReadAloud>(_pack, device, _rate);
+    else
+        _voice = device;
 }
 
 } // namespace qv

@@ -7,6 +7,8 @@
 #include "content_model/item.h"
 #include "engine/async/scope.h"
 #include "engine/async/task.h"
+#include "src/audio/device_read_aloud.h"
+#include "src/audio/read_aloud.h"
 #include "src/content/pack_library.h"
 #include "src/data/date_time.h"
 #include "src/data/models.h"
@@ -20,6 +22,7 @@
 #include <sigc++/signal.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -116,6 +119,19 @@ public:
 
     sigc::signal<void()>& signalChanged() { return _changed; }
 
+    // The voice every screen says things with: the current one when reading aloud is on,
+    // else silence.
+    std::shared_ptr<ReadAloud> voice();
+    // Whether a listen button makes sense: with recorded clips, only for texts that have them.
+    bool canSay(const std::string& text);
+    // Reading on arrival, when reading aloud and automatic reading are on and the text can be
+    // said; otherwise it completes at once.
+    Task<void> autoSay(std::string text);
+    // Stops the current voice and makes the one for the open pack and the rate.
+    void _setVoice();
+    // Makes the device voice for a language and a rate (tests put in their own).
+    std::function<std::shared_ptr<DeviceReadAloud>(std::string language, double rate)> _makeVoice;
+
 private:
     void _packsChanged();
     void _saveSettings();
@@ -125,8 +141,9 @@ private:
     std::vector<const Attempt*> _openPackAttempts() const;
 
     // Voice hooks: the read-aloud voice plugs in here.
-    void _remakeVoice() {} // a new voice for the current pack's language and rate
-    void _stopVoice() {}   // silence whatever is being read
+    void _remakeVoice() { _setVoice(); } // a new voice for the current pack's language and rate
+    void _stopVoice();                   // silence whatever is being read
+    std::shared_ptr<ReadAloud> _currentVoice();
 
     std::unique_ptr<PackLibrary> _library;
     std::unique_ptr<LocalStore> _store;
@@ -152,6 +169,9 @@ private:
     bool _rateNever = false;
     std::optional<ReminderTime> _reminder;
     bool _updateOnMobile = false;
+
+    std::shared_ptr<ReadAloud> _voice; // made on first use
+    std::shared_ptr<SilentReadAloud> _silent = std::make_shared<SilentReadAloud>();
 
     sigc::signal<void()> _changed;
     // Work started without waiting (settings writes, downloads, refreshes); declared last so it

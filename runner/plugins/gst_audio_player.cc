@@ -144,10 +144,14 @@ struct GstAudioPlayer::Player : std::enable_shared_from_this<Player> {
     void start(const std::string& uri, bool download) {
         guint flags = playFlagAudio | playFlagSoftVolume | (download ? playFlagDownload : 0);
         g_object_set(playbin, "uri", uri.c_str(), "flags", flags, nullptr);
-        // Prerolled first, so that a rate other than 1 is in force before anything is heard.
-        if (gst_element_set_state(playbin, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        // At another rate than 1 it prerolls first, so that the rate is in force before
+        // anything is heard; otherwise it goes straight to playing, which starts sooner.
+        GstState target = natural() ? GST_STATE_PLAYING : GST_STATE_PAUSED;
+        if (gst_element_set_state(playbin, target) == GST_STATE_CHANGE_FAILURE)
             fail("Could not play " + uri);
     }
+
+    bool natural() const { return pcm || (rate > 0.99 && rate < 1.01); }
 
     void applyRate() {
         gint64 pos = 0;
@@ -225,9 +229,10 @@ struct GstAudioPlayer::Player : std::enable_shared_from_this<Player> {
         case GST_MESSAGE_ASYNC_DONE:
             if (!p->prerolled && GST_MESSAGE_SRC(msg) == GST_OBJECT(p->playbin)) {
                 p->prerolled = true;
-                if (p->rate < 0.99 || p->rate > 1.01)
+                if (!p->natural()) {
                     p->applyRate();
-                gst_element_set_state(p->playbin, GST_STATE_PLAYING);
+                    gst_element_set_state(p->playbin, GST_STATE_PLAYING);
+                }
             } else {
                 p->sendDuration();
             }

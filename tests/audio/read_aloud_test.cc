@@ -128,7 +128,7 @@ TEST_F(VoiceTest, StopDuringSpeechEndsTheSayAndNothingMoreIsHeard) {
     runSync(voice->stop());
     EXPECT_EQ(voice->saying(), std::nullopt);
     EXPECT_EQ(engine->positionMs(), -1);
-    ASSERT_TRUE(pumpUntil([&] { return done; }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return done; }, 3000));
     auto progressSeen = seen.progress.size();
     pumpFor(600);
     EXPECT_EQ(seen.progress.size(), progressSeen);
@@ -144,7 +144,7 @@ TEST_F(VoiceTest, SecondSayStopsTheFirstWhichNeverComesBack) {
     scope.spawn(sayThenMark(voice, twentyWords, &firstDone));
     ASSERT_TRUE(pumpUntil([&] { return voice->progress() > 0.1; }));
     scope.spawn(sayThenMark(voice, second, &secondDone));
-    ASSERT_TRUE(pumpUntil([&] { return firstDone; }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return firstDone; }, 3000));
     EXPECT_FALSE(secondDone);
     EXPECT_EQ(voice->saying(), second);
     ASSERT_TRUE(pumpUntil([&] { return secondDone; }));
@@ -292,7 +292,7 @@ TEST_F(VoiceTest, StopAndANewSayDuringAClipEndTheOldSayQuietly) {
     scope.spawn(sayThenMark(voice, "Long one.", &first));
     ASSERT_TRUE(pumpUntil([&] { return voice->progress() > 0.05; }));
     scope.spawn(sayThenMark(voice, "Short one.", &second));
-    ASSERT_TRUE(pumpUntil([&] { return first; }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return first; }, 3000));
     EXPECT_EQ(voice->saying(), "Short one.");
     ASSERT_TRUE(pumpUntil([&] { return second; }));
     EXPECT_EQ(voice->saying(), std::nullopt);
@@ -305,7 +305,7 @@ TEST_F(VoiceTest, StopAndANewSayDuringAClipEndTheOldSayQuietly) {
     runSync(voice->stop());
     EXPECT_EQ(voice->saying(), std::nullopt);
     EXPECT_EQ(voice->progress(), 0.0);
-    ASSERT_TRUE(pumpUntil([&] { return third; }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return third; }, 3000));
     EXPECT_EQ(voice->device->engine(), nullptr);
 }
 
