@@ -68,11 +68,13 @@ protected:
         slug = PackLibrary::slugFor("cogat", "2");
         writeFile(dir + "/data/assets/packs/index.json", R"({"packs": []})");
         writeFile(dir + "/shipped/index.json", Json{{"packs", {{{"slug", slug}}}}}.dump());
-        Json section = {{"key", "s1"},          {"name", "Section one"},
-                        {"battery", "verbal"},  {"directions", "Pick"},
-                        {"measures", "Things"}, {"items", Json::array()}};
-        Json pack = {{"slug", slug},  {"title", "Test pack"},      {"grade", "2"},
-                     {"locale", "en-GB"}, {"sections", {section}}};
+        Json section = {{"key", "s1"},          {"name", "Section one"}, {"battery", "verbal"},
+                        {"directions", "Pick"}, {"measures", "Things"},  {"items", Json::array()}};
+        Json pack = {{"slug", slug},
+                     {"title", "Test pack"},
+                     {"grade", "2"},
+                     {"locale", "en-GB"},
+                     {"sections", {section}}};
         writeFile(dir + "/shipped/" + slug + "/pack.json", pack.dump());
         writeFile(dir + "/shipped/" + slug + "/items.json", "[]");
         writeFile(dir + "/shipped/" + slug + "/images.json", "{}");
