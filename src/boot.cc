@@ -12,7 +12,9 @@ namespace qv {
 
 namespace {
 
-Task<std::shared_ptr<AppState>> join(Boot::Start start) { co_return co_await start; }
+Task<std::shared_ptr<AppState>> join(Boot::Start start) {
+    co_return co_await start;
+}
 
 std::string stackTrace() {
     void* frames[64];

@@ -1,5 +1,7 @@
 #include "src/startup_error.h"
 
+#include "src/ui/control_key.h"
+
 #include <atk/atk.h>
 
 namespace qv {
@@ -7,7 +9,9 @@ namespace qv {
 StartupError::StartupError(std::string error)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), error_(std::move(error)),
       column_(Gtk::ORIENTATION_VERTICAL) {
-    set_name("startup-error");
+    setControlKey(*this, "error");
+    // Its own page in the default theme, over the engine view's black.
+    get_style_context()->add_class("background");
     column_.set_halign(Gtk::ALIGN_CENTER);
     column_.set_valign(Gtk::ALIGN_CENTER);
     column_.set_vexpand(true);
@@ -18,7 +22,7 @@ StartupError::StartupError(std::string error)
     title_.set_markup("<span font_desc=\"Nunito Bold 22px\">QuorVik couldn't start</span>");
     title_.set_margin_top(12);
     text_.set_text(error_);
-    text_.set_name("startup-error-text");
+    setControlKey(text_, "startup-error-text");
     text_.set_selectable(true);
     text_.set_line_wrap(true);
     text_.set_justify(Gtk::JUSTIFY_CENTER);

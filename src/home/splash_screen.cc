@@ -1,6 +1,7 @@
 #include "src/home/splash_screen.h"
 
 #include "src/platform.h"
+#include "src/ui/control_key.h"
 #include "src/ui/rings.h"
 
 #include <atk/atk.h>
@@ -203,7 +204,7 @@ private:
 SplashScreen::SplashScreen()
     : background_(std::make_unique<Background>()), tile_(std::make_unique<Tile>()),
       bar_(std::make_unique<Bar>()) {
-    set_name("splash-screen");
+    setControlKey(*this, "splash");
     add(*background_);
     add_overlay(column_);
     column_.put(*tile_, 0, 0);
@@ -227,7 +228,9 @@ SplashScreen::SplashScreen()
     show_all();
 }
 
-SplashScreen::~SplashScreen() { stopAnimation(); }
+SplashScreen::~SplashScreen() {
+    stopAnimation();
+}
 
 void SplashScreen::layout(int width, int height) {
     if (width == lastWidth_ && height == lastHeight_)
