@@ -171,6 +171,10 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
     a.shape = rng.pick(shapes);
     if (has("rot"))
         a.shape = rng.chance(0.5) ? "arrow" : "heart";
+    // A change of colour shows only on shapes that have one: keep every picture coloured.
+    const std::string noPat = has("colour") ? "empty" : "";
+    if (a.pat == noPat)
+        a.pat = "solid";
     Cell b = a, c = a;
     for (const auto& attr : changed) {
         if (attr == "colour")
@@ -178,7 +182,7 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
         if (attr == "shape")
             b.shape = other(rng, shapes, a.shape, std::string("circle"));
         if (attr == "pat")
-            b.pat = other(rng, kPats, a.pat);
+            b.pat = other(rng, kPats, a.pat, noPat);
         if (attr == "size") {
             a.size = rng.chance(0.5) ? 1 : 3;
             b.size = a.size == 1 ? 3 : 1;
@@ -208,7 +212,7 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
         if (!has("shape") && !has("rot") && rng.chance(0.7))
             c.shape = other(rng, shapes, a.shape, b.shape);
         if (!has("pat") && (!young || difficulty >= 3) && rng.chance(0.4))
-            c.pat = other(rng, kPats, a.pat);
+            c.pat = other(rng, kPats, a.pat, noPat);
         if (!sameLook(c, a))
             break;
     }
@@ -315,6 +319,8 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
     vary.resize(nVary);
     if (key == "rot")
         vary.erase(std::remove(vary.begin(), vary.end(), std::string("shape")), vary.end());
+    // Shared colour must show on every picture: no empty shapes then.
+    const std::string noPat = key == "colour" ? "empty" : "";
 
     Cell base = randomCell(rng, level, false);
     base.shape = rng.pick(shapes);
@@ -339,7 +345,7 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
             if (attr == "size")
                 c.size = rng.range(1, 3);
             if (attr == "pat")
-                c.pat = rng.pick(kPats);
+                c.pat = other(rng, kPats, noPat);
             if (attr == "count")
                 c.count = rng.range(1, 3);
         }
@@ -362,7 +368,7 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
             if (attr == "size")
                 c.size = stem[0].size == 2 ? 3 : 2;
             if (attr == "pat")
-                c.pat = other(rng, kPats, stem[0].pat);
+                c.pat = other(rng, kPats, stem[0].pat, noPat);
             if (attr == "count")
                 c.count = stem[0].count == 1 ? 2 : 1;
         }

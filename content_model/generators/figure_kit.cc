@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 namespace qv::gen::fig {
@@ -44,9 +45,24 @@ int symmetryOf(const std::string& shape) {
 }
 
 Cell normalized(Cell c) {
-    const int s = symmetryOf(c.shape);
+    // An inner shape turns with its outer one, so the pair repeats only when both do.
+    int s = symmetryOf(c.shape);
+    if (!c.inner.empty() && c.shape.rfind("obj:", 0) != 0) {
+        const int t = symmetryOf(c.inner);
+        s = s == 1 ? t : t == 1 ? s : std::min(360, std::lcm(s, t));
+    }
     c.rot = ((c.rot % 360) + 360) % 360;
     c.rot = s == 1 ? 0 : c.rot % s;
+    // What the drawing never shows must not tell two cells apart: an empty shape has no
+    // colour, at most five copies are drawn, and library objects keep their own look.
+    c.count = std::clamp(c.count, 1, 5);
+    if (c.pat == "empty")
+        c.colour = "blue";
+    if (c.shape.rfind("obj:", 0) == 0) {
+        c.colour = "blue";
+        c.pat = "solid";
+        c.inner.clear();
+    }
     return c;
 }
 

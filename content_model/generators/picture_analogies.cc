@@ -8,7 +8,7 @@ namespace {
 class PictureAnalogiesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "picture_analogies"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Picture Analogies", Battery::verbal,
                 "Look at the two pictures on top. They go together in a special way. Find the "

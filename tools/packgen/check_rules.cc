@@ -2,6 +2,7 @@
 
 #include "content_model/generators/objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -252,23 +253,44 @@ std::set<double> missingInGrid(const Json& rows) {
 
 // ---- figures
 
+int turnSymmetry(const std::string& shape) {
+    if (shape == "circle" || shape == "dot")
+        return 1;
+    if (shape == "square" || shape == "cross")
+        return 90;
+    if (shape == "triangle")
+        return 120;
+    if (shape == "star" || shape == "pentagon")
+        return 72;
+    if (shape == "hexagon")
+        return 60;
+    if (shape == "diamond" || shape == "line")
+        return 180;
+    return 360;
+}
+
+// A cell as a child sees it: turns that change nothing, colours that do not show and copies
+// beyond the five drawn are dropped.
 Json normal(Json c) {
     const std::string shape = c.value("shape", "");
-    int sym = 360;
-    if (shape == "circle" || shape == "dot")
-        sym = 1;
-    else if (shape == "square" || shape == "cross")
-        sym = 90;
-    else if (shape == "triangle")
-        sym = 120;
-    else if (shape == "star" || shape == "pentagon")
-        sym = 72;
-    else if (shape == "hexagon")
-        sym = 60;
-    else if (shape == "diamond" || shape == "line")
-        sym = 180;
+    const bool object = shape.rfind("obj:", 0) == 0;
+    const std::string inner = object ? "" : c.value("inner", "");
+    int sym = turnSymmetry(shape);
+    // The pair of outer and inner shape looks the same again only after a turn that suits both.
+    for (int t = inner.empty() ? 1 : turnSymmetry(inner);
+         sym != 1 && t != 1 && sym < 360 && sym % t;)
+        sym = std::min(360, sym + turnSymmetry(shape));
+    if (sym == 1 && !inner.empty())
+        sym = turnSymmetry(inner);
     int rot = ((c.value("rot", 0) % 360) + 360) % 360;
     c["rot"] = sym == 1 ? 0 : rot % sym;
+    c["count"] = std::clamp(c.value("count", 1), 1, 5);
+    if (c.value("pat", "") == "empty" || object)
+        c["colour"] = "";
+    if (object) {
+        c["pat"] = "";
+        c["inner"] = "";
+    }
     return c;
 }
 
@@ -446,32 +468,47 @@ P mirror(P v, P a, P d) {
     return {2 * foot.x - v.x, 2 * foot.y - v.y};
 }
 
-std::string holeKey(double x, double y, const std::string& shape, double dx, double dy) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.2f %.2f %s", x + 0.0, y + 0.0, shape.c_str());
-    std::string k = buf;
-    if (shape == "triangle") {
-        std::snprintf(buf, sizeof buf, " %.2f %.2f", dx + 0.0, dy + 0.0);
-        k += buf;
-    }
-    return k;
-}
+struct Hole {
+    P c, d;
+    std::string shape;
+};
 
-std::multiset<std::string> holeSet(const Json& holes) {
-    std::multiset<std::string> s;
+std::vector<Hole> holeList(const Json& holes) {
+    std::vector<Hole> out;
     for (const auto& h : holes)
-        s.insert(holeKey(h["c"][0], h["c"][1], h["shape"], h["dir"][0], h["dir"][1]));
-    return s;
+        out.push_back({{h["c"][0], h["c"][1]}, {h["dir"][0], h["dir"][1]}, h["shape"]});
+    return out;
 }
 
-std::multiset<std::string> unfold(const Json& rule) {
-    struct H {
-        P c, d;
-        std::string shape;
-    };
-    std::vector<H> holes;
-    for (const auto& h : rule.at("punched"))
-        holes.push_back({{h["c"][0], h["c"][1]}, {h["dir"][0], h["dir"][1]}, h["shape"]});
+// Hole centres are written with three decimals, so a mirrored centre may differ from the
+// stored one in the last digit: holes match within a small distance, never by rounded text.
+bool sameHoles(const std::vector<Hole>& want, const std::vector<Hole>& got) {
+    constexpr double kNear = 0.004;
+    if (want.size() != got.size())
+        return false;
+    std::vector<bool> used(got.size());
+    for (const auto& w : want) {
+        bool found = false;
+        for (std::size_t i = 0; i < got.size() && !found; ++i) {
+            const Hole& g = got[i];
+            if (used[i] || g.shape != w.shape || std::hypot(g.c.x - w.c.x, g.c.y - w.c.y) > kNear)
+                continue;
+            if (w.shape == "triangle") {
+                const double lw = std::hypot(w.d.x, w.d.y), lg = std::hypot(g.d.x, g.d.y);
+                if (lw == 0 || lg == 0 ||
+                    std::hypot(w.d.x / lw - g.d.x / lg, w.d.y / lw - g.d.y / lg) > 0.02)
+                    continue;
+            }
+            used[i] = found = true;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+std::vector<Hole> unfold(const Json& rule) {
+    std::vector<Hole> holes = holeList(rule.at("punched"));
     const Json& folds = rule.at("folds");
     for (std::size_t k = folds.size(); k-- > 0;) {
         const P a{folds[k]["point"][0], folds[k]["point"][1]},
@@ -483,10 +520,7 @@ std::multiset<std::string> unfold(const Json& rule) {
             holes.push_back({c, {tip.x - c.x, tip.y - c.y}, holes[i].shape});
         }
     }
-    std::multiset<std::string> s;
-    for (const auto& h : holes)
-        s.insert(holeKey(h.c.x, h.c.y, h.shape, h.d.x, h.d.y));
-    return s;
+    return holes;
 }
 
 const std::string& field(const gen::ObjectInfo& o, const std::string& f) {
@@ -582,7 +616,8 @@ std::string checkAnswerRule(const Json& item) {
         }
         if (kind == "fold") {
             const auto want = unfold(rule);
-            return exactlyOne(item, values, [&](const Json& v) { return holeSet(v) == want; });
+            return exactlyOne(item, values,
+                              [&](const Json& v) { return sameHoles(want, holeList(v)); });
         }
         if (kind == "figures") {
             const std::string op = rule.value("op", "");

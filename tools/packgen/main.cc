@@ -1,6 +1,6 @@
 // packgen: builds every content pack from the section generators, checks them, and writes the
 // shipped folder, the asset folder and the pack-server tree.
-//   packgen build <data dir> <server dir> <cache dir>
+//   packgen build [--partial] <data dir> <server dir> <cache dir>
 //   packgen check <data dir>
 //   packgen one <test> <level> <out dir> <cache dir>
 
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 
 using namespace qv;
 using namespace qv::packgen;
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     try {
         if (args.size() == 4 && args[0] == "build")
             return buildAll(args[1], args[2], args[3]);
+        if (args.size() == 5 && args[0] == "build" && args[1] == "--partial")
+            return buildAll(args[2], args[3], args[4], true);
         if (args.size() == 5 && args[0] == "one") {
             PackPlan plan = planFor(args[1], args[2]);
             return buildOne(plan, args[3], args[4]);
@@ -29,6 +32,18 @@ int main(int argc, char** argv) {
             for (const char* sub : {"/packs", "/assets/packs"}) {
                 const std::string folder = args[1] + sub;
                 Json index = Json::parse(std::ifstream(folder + "/index.json"));
+                if (std::string(sub) == "/packs") {
+                    // Every test and level ships: a missing pack is a problem, not a gap.
+                    std::set<std::string> listed;
+                    for (const auto& e : index.at("packs"))
+                        listed.insert(e.at("slug").get<std::string>());
+                    for (const auto& plan : allPlans())
+                        if (!listed.count(plan.slug)) {
+                            std::cerr << plan.slug
+                                      << " index.json: catalogue: the pack is missing\n";
+                            ++problems;
+                        }
+                }
                 for (const auto& e : index.at("packs")) {
                     const std::string slug = e.at("slug");
                     for (const auto& p : checkPack(readPackFolder(folder + "/" + slug, slug))) {
@@ -44,7 +59,8 @@ int main(int argc, char** argv) {
         std::cerr << "packgen: " << e.what() << "\n";
         return 2;
     }
-    std::cerr << "usage: packgen build <data dir> <server dir> <cache dir> | check <data dir> | "
+    std::cerr << "usage: packgen build [--partial] <data dir> <server dir> <cache dir> | check "
+                 "<data dir> | "
                  "one <test> <level> <out dir> <cache dir>\n";
     return 2;
 }

@@ -294,9 +294,31 @@ Json catalogue(const std::vector<Json>& entries) {
     return Json{{"packs", entries}};
 }
 
-int run(const std::vector<PackPlan>& plans, const fs::path& data, const fs::path& server,
-        const fs::path& cache, const std::set<std::string>& assetSlugs) {
+// The sections of a plan that no generator makes yet.
+std::vector<std::string> missingSections(const PackPlan& plan) {
+    std::vector<std::string> missing;
+    for (const auto& key : plan.sections)
+        if (!gen::generatorFor(key))
+            missing.push_back(key);
+    return missing;
+}
+
+int run(std::vector<PackPlan> plans, const fs::path& data, const fs::path& server,
+        const fs::path& cache, const std::set<std::string>& assetSlugs, bool partial) {
     const auto start = std::chrono::steady_clock::now();
+    // A pack without all its sections is never written: a child would miss part of the test.
+    std::vector<std::string> refused;
+    std::erase_if(plans, [&](const PackPlan& plan) {
+        const auto missing = missingSections(plan);
+        if (missing.empty())
+            return false;
+        std::string list;
+        for (const auto& k : missing)
+            list += (list.empty() ? "" : ", ") + k;
+        std::cerr << "packgen: refused " << plan.slug << ": no generator for " << list << "\n";
+        refused.push_back(plan.slug);
+        return true;
+    });
     std::vector<GenPack> packs(plans.size());
     std::atomic<std::size_t> next{0};
     std::string error;
@@ -337,8 +359,11 @@ int run(const std::vector<PackPlan>& plans, const fs::path& data, const fs::path
             writeFolder(data / "assets/packs" / g.plan.slug, g);
             assets.push_back(w.entry);
         }
-        if (!server.empty())
+        if (!server.empty()) {
             writeIfChanged(server / "packs" / (g.plan.slug + ".zip"), w.zip);
+            // Unpacked beside its archive, so a pack can be opened from the server directly.
+            writeFolder(server / "packs" / g.plan.slug, g);
+        }
     }
     writeIfChanged(data / "packs/index.json", catalogue(shipped).dump(1) + "\n");
     writeIfChanged(data / "assets/packs/index.json", catalogue(assets).dump(1) + "\n");
@@ -348,18 +373,21 @@ int run(const std::vector<PackPlan>& plans, const fs::path& data, const fs::path
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cerr << "packgen: " << packs.size() << " packs in " << secs << " s, largest archive "
               << largest << " bytes, " << failures << " problems\n";
-    return failures ? 1 : 0;
+    if (!refused.empty())
+        std::cerr << "packgen: " << refused.size() << " packs refused for missing sections"
+                  << (partial ? " (left out of the catalogue)" : "") << "\n";
+    return failures || (!refused.empty() && !partial) ? 1 : 0;
 }
 
 } // namespace
 
-int buildAll(const std::string& dataDir, const std::string& serverDir,
-             const std::string& cacheDir) {
-    return run(allPlans(), dataDir, serverDir, cacheDir, {"cogat-l5-6"});
+int buildAll(const std::string& dataDir, const std::string& serverDir, const std::string& cacheDir,
+             bool partial) {
+    return run(allPlans(), dataDir, serverDir, cacheDir, {"cogat-l5-6"}, partial);
 }
 
 int buildOne(const PackPlan& plan, const std::string& outDir, const std::string& cacheDir) {
-    return run({plan}, outDir, "", cacheDir, {});
+    return run({plan}, outDir, "", cacheDir, {}, false);
 }
 
 } // namespace qv::packgen

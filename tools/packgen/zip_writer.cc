@@ -44,9 +44,11 @@ std::string zipArchive(const std::vector<std::pair<std::string, std::string>>& e
     for (const auto& [name, data] : entries) {
         const std::uint32_t crc =
             crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size());
-        std::string packed = deflateRaw(data);
+        // Pictures are compressed already: deflating them again only costs time.
+        const bool compressed = name.ends_with(".png") || name.ends_with(".jpg");
+        std::string packed = compressed ? data : deflateRaw(data);
         std::uint16_t method = 8;
-        if (packed.size() >= data.size()) {
+        if (compressed || packed.size() >= data.size()) {
             packed = data; // stored: already compressed data such as PNG
             method = 0;
         }
