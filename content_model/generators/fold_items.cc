@@ -58,6 +58,40 @@ Json holesJson(std::vector<Hole> holes) {
     return a;
 }
 
+// Holes closer than this look like one hole, and two sheets whose holes all lie this close
+// look the same.
+constexpr double kSameSpot = 0.02;
+
+bool sameHole(const Hole& a, const Hole& b) {
+    if (a.shape != b.shape || std::hypot(a.c.x - b.c.x, a.c.y - b.c.y) > kSameSpot)
+        return false;
+    return a.shape != HoleShape::triangle || std::hypot(a.dir.x - b.dir.x, a.dir.y - b.dir.y) < 0.1;
+}
+
+// One hole for every spot: holes unfolded onto each other are punched once.
+std::vector<Hole> merged(const std::vector<Hole>& holes) {
+    std::vector<Hole> out;
+    for (const auto& h : holes)
+        if (std::none_of(out.begin(), out.end(), [&](const Hole& o) { return sameHole(o, h); }))
+            out.push_back(h);
+    return out;
+}
+
+bool sameSheet(const std::vector<Hole>& a, const std::vector<Hole>& b) {
+    if (a.size() != b.size())
+        return false;
+    std::vector<bool> used(b.size());
+    for (const auto& h : a) {
+        bool found = false;
+        for (std::size_t i = 0; i < b.size() && !found; ++i)
+            if (!used[i] && sameHole(h, b[i]))
+                used[i] = found = true;
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 void drawHoles(Drawing& d, const std::vector<Hole>& holes, double ox, double oy, double s) {
     for (const auto& h : holes) {
         const double x = ox + h.c.x * s, y = oy + h.c.y * s, r = h.r * s;
@@ -177,12 +211,17 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
     const auto answer = sol.stages[0].holes;
     // Wrong answers: not unfolded, unfolded across the wrong line, one hole missing, turned.
     std::vector<std::vector<Hole>> choices{answer};
-    auto add = [&](const std::vector<Hole>& hs) {
+    // A wrong answer must look different from every other choice, not just differ in numbers.
+    auto add = [&](const std::vector<Hole>& raw) {
+        const std::vector<Hole> hs = merged(raw);
         if (hs.empty())
             return;
-        const Json j = holesJson(hs);
+        // Every hole lies wholly on the open sheet: one off the paper would not be seen.
+        for (const auto& h : hs)
+            if (std::min({h.c.x, h.c.y, 1 - h.c.x, 1 - h.c.y}) < h.r + 0.01)
+                return;
         for (const auto& c : choices)
-            if (holesJson(c) == j)
+            if (sameSheet(c, hs))
                 return;
         choices.push_back(hs);
     };

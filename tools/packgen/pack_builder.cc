@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -144,32 +145,61 @@ std::string pngName(const std::string& name) {
     return name.ends_with(".svg") ? name.substr(0, name.size() - 4) + ".png" : name;
 }
 
-// Draws every picture not yet in the cache, on both cores, then shrinks the new ones.
-void renderMissing(const std::map<std::string, const Json*>& drawings, const fs::path& cache) {
-    fs::create_directories(cache);
-    std::vector<std::pair<fs::path, const Json*>> todo;
-    for (const auto& [name, d] : drawings) {
-        fs::path p = cache / (gen::stableHash(d->dump()) + ".png");
-        if (!fs::exists(p))
-            todo.push_back({p, d});
+// Raised whenever the renderer or the shrinking of its PNGs changes, so cached pictures are
+// drawn again.
+constexpr const char* kRenderVersion = "r1-pngquant-q55-95-s4";
+
+std::string cacheKey(const Json& drawing) {
+    return gen::stableHash(std::string(kRenderVersion) + drawing.dump());
+}
+
+double since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// The picture cache shared by every build folder of this user, so a fresh checkout on the
+// same machine draws nothing that was drawn before. Empty when there is no home.
+fs::path sharedCache() {
+    if (const char* own = std::getenv("QV_PACKGEN_CACHE"); own && *own)
+        return own;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "quorvik-packgen";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache/quorvik-packgen";
+    return {};
+}
+
+// Puts a copy of `from` at `to` (a hard link where the file system allows), atomically.
+bool place(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    const fs::path tmp = to.string() + ".part";
+    fs::remove(tmp, ec);
+    fs::create_hard_link(from, tmp, ec);
+    if (ec) {
+        ec.clear();
+        fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
     }
-    if (todo.empty())
-        return;
-    std::cerr << "packgen: drawing " << todo.size() << " pictures\n";
-    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    if (!ec)
+        fs::rename(tmp, to, ec);
+    return !ec;
+}
+
+// Runs fn(i) for i in [0, n) on `threads` threads; rethrows the first failure.
+template <class Fn> void parallelFor(std::size_t n, unsigned threads, Fn fn) {
     std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
     std::mutex errMutex;
     std::string error;
+    std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back([&] {
-            for (std::size_t i; (i = next++) < todo.size();) {
+            for (std::size_t i; (i = next++) < n;) {
                 try {
-                    const std::string png = renderPng(*todo[i].second);
-                    std::ofstream(todo[i].first.string() + ".tmp.png", std::ios::binary) << png;
+                    fn(i);
                 } catch (const std::exception& e) {
                     std::lock_guard lock(errMutex);
-                    error = e.what();
+                    if (error.empty())
+                        error = e.what();
                 }
             }
         });
@@ -177,31 +207,82 @@ void renderMissing(const std::map<std::string, const Json*>& drawings, const fs:
         t.join();
     if (!error.empty())
         throw std::runtime_error(error);
-    // pngquant in batches, one process per core.
-    std::vector<std::string> batches(threads);
-    for (std::size_t i = 0; i < todo.size(); ++i)
-        batches[i % threads] += " '" + todo[i].first.string() + ".tmp.png'";
-    std::vector<std::thread> quant;
-    for (const auto& b : batches)
-        if (!b.empty())
-            quant.emplace_back([b] {
-                const std::string cmd = "pngquant --force --skip-if-larger --strip --speed 3 "
-                                        "--quality 55-95 --ext .q.png" +
-                                        b + " 2>/dev/null";
-                (void)std::system(cmd.c_str());
-            });
-    for (auto& t : quant)
-        t.join();
-    for (const auto& [p, d] : todo) {
-        const fs::path tmp = p.string() + ".tmp.png";
-        const fs::path q = p.string() + ".tmp.q.png";
-        if (fs::exists(q)) {
-            fs::rename(q, p);
-            fs::remove(tmp);
-        } else {
-            fs::rename(tmp, p);
-        }
+}
+
+struct RenderStats {
+    std::size_t drawn = 0, shared = 0;
+    double drawSecs = 0, quantSecs = 0;
+};
+
+// Shrinks PNG files in place with pngquant, many files per process and one process per core.
+// pngquant gives the same bytes for the same input on every run, however the files are batched.
+void quantize(const std::vector<fs::path>& files, unsigned threads) {
+    constexpr std::size_t kBatch = 64;
+    std::vector<std::string> batches;
+    for (std::size_t i = 0; i < files.size(); i += kBatch) {
+        std::string cmd = "pngquant --force --skip-if-larger --strip --speed 4 --quality 55-95 "
+                          "--ext .q.png --";
+        for (std::size_t j = i; j < std::min(files.size(), i + kBatch); ++j)
+            cmd += " '" + files[j].string() + "'";
+        batches.push_back(cmd + " 2>/dev/null");
     }
+    parallelFor(batches.size(), threads, [&](std::size_t i) {
+        // Exit status 98/99 means "kept the original" for some files; any file without a
+        // smaller copy simply stays as drawn.
+        (void)std::system(batches[i].c_str());
+    });
+    for (const auto& f : files) {
+        const fs::path q = f.parent_path() / (f.stem().string() + ".q.png");
+        std::error_code ec;
+        if (fs::exists(q, ec))
+            fs::rename(q, f, ec);
+    }
+}
+
+// Makes sure every picture is in the build's cache: taken from the shared cache when it was
+// drawn before, otherwise drawn on every core and shrunk.
+RenderStats renderMissing(const std::map<std::string, const Json*>& drawings,
+                          const fs::path& cache) {
+    RenderStats stats;
+    fs::create_directories(cache);
+    const fs::path shared = sharedCache().empty() ? fs::path() : sharedCache() / "png";
+    std::vector<std::pair<fs::path, const Json*>> todo;
+    std::set<std::string> queued;
+    for (const auto& [name, d] : drawings) {
+        const std::string key = cacheKey(*d);
+        const fs::path p = cache / (key + ".png");
+        if (fs::exists(p) || !queued.insert(key).second)
+            continue;
+        if (!shared.empty() && fs::exists(shared / (key + ".png")) &&
+            place(shared / (key + ".png"), p)) {
+            ++stats.shared;
+            continue;
+        }
+        todo.push_back({p, d});
+    }
+    if (todo.empty())
+        return stats;
+    std::cerr << "packgen: drawing " << todo.size() << " pictures\n";
+    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    const fs::path work = cache / "new";
+    fs::create_directories(work);
+    std::vector<fs::path> drawn(todo.size());
+    auto t0 = std::chrono::steady_clock::now();
+    parallelFor(todo.size(), threads, [&](std::size_t i) {
+        drawn[i] = work / todo[i].first.filename();
+        std::ofstream(drawn[i], std::ios::binary) << renderPng(*todo[i].second);
+    });
+    stats.drawSecs = since(t0);
+    t0 = std::chrono::steady_clock::now();
+    quantize(drawn, threads);
+    stats.quantSecs = since(t0);
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        if (!shared.empty())
+            place(drawn[i], shared / todo[i].first.filename());
+        fs::rename(drawn[i], todo[i].first);
+    }
+    stats.drawn = todo.size();
+    return stats;
 }
 
 std::string sha256(const std::string& bytes) {
@@ -224,7 +305,7 @@ Written finish(GenPack& g, const fs::path& cache) {
     std::map<std::string, std::string> pictures;
     for (const auto& [name, d] : g.drawings) {
         images[name] = Json::array({d.at("w"), d.at("h")});
-        pictures[name] = readFile(cache / (gen::stableHash(d.dump()) + ".png"));
+        pictures[name] = readFile(cache / (cacheKey(d) + ".png"));
     }
     PackView view;
     view.slug = g.plan.slug;
@@ -237,8 +318,8 @@ Written finish(GenPack& g, const fs::path& cache) {
     };
     Written w;
     bool draft = false;
+    view.items = Json::array();
     for (auto& item : g.items) {
-        view.items = g.items;
         const auto problems = checkItem(view, item);
         item["review"] = Json{{"status", problems.empty() ? "approved" : "draft"}};
         if (!problems.empty())
@@ -319,40 +400,36 @@ int run(std::vector<PackPlan> plans, const fs::path& data, const fs::path& serve
         refused.push_back(plan.slug);
         return true;
     });
+    const unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    auto t0 = std::chrono::steady_clock::now();
     std::vector<GenPack> packs(plans.size());
-    std::atomic<std::size_t> next{0};
-    std::string error;
-    std::mutex errMutex;
-    std::vector<std::thread> pool;
-    for (int t = 0; t < 2; ++t)
-        pool.emplace_back([&] {
-            for (std::size_t i; (i = next++) < plans.size();) {
-                try {
-                    packs[i] = generate(plans[i]);
-                } catch (const std::exception& e) {
-                    std::lock_guard lock(errMutex);
-                    error = e.what();
-                }
-            }
-        });
-    for (auto& t : pool)
-        t.join();
-    if (!error.empty())
-        throw std::runtime_error(error);
+    parallelFor(plans.size(), threads, [&](std::size_t i) { packs[i] = generate(plans[i]); });
+    const double genSecs = since(t0);
     std::map<std::string, const Json*> all;
     for (const auto& g : packs)
         for (const auto& [name, d] : g.drawings)
-            all.emplace(name + "@" + gen::stableHash(d.dump()), &d);
-    renderMissing(all, cache / "png");
+            all.emplace(name + "@" + cacheKey(d), &d);
+    const RenderStats render = renderMissing(all, cache / "png");
+    t0 = std::chrono::steady_clock::now();
+    std::vector<Written> written(packs.size());
+    parallelFor(packs.size(), threads,
+                [&](std::size_t i) { written[i] = finish(packs[i], cache / "png"); });
+    const double finishSecs = since(t0);
+    t0 = std::chrono::steady_clock::now();
     std::vector<Json> shipped, assets;
     int failures = 0;
     std::size_t largest = 0;
-    for (auto& g : packs) {
-        Written w = finish(g, cache / "png");
+    std::string largestSlug;
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        const GenPack& g = packs[i];
+        const Written& w = written[i];
         for (const auto& p : w.problems)
             std::cerr << "packgen check: " << p << "\n";
         failures += w.problems.size();
-        largest = std::max(largest, w.zip.size());
+        if (w.zip.size() > largest) {
+            largest = w.zip.size();
+            largestSlug = g.plan.slug;
+        }
         writeFolder(data / "packs" / g.plan.slug, g);
         shipped.push_back(w.entry);
         if (assetSlugs.count(g.plan.slug)) {
@@ -369,10 +446,13 @@ int run(std::vector<PackPlan> plans, const fs::path& data, const fs::path& serve
     writeIfChanged(data / "assets/packs/index.json", catalogue(assets).dump(1) + "\n");
     if (!server.empty())
         writeIfChanged(server / "packs/index.json", catalogue(shipped).dump(1) + "\n");
-    const double secs =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cerr << "packgen: " << packs.size() << " packs in " << secs << " s, largest archive "
-              << largest << " bytes, " << failures << " problems\n";
+    const double writeSecs = since(t0);
+    std::cerr << "packgen: " << packs.size() << " packs in " << since(start) << " s (generate "
+              << genSecs << " s; pictures: " << render.drawn << " drawn in " << render.drawSecs
+              << " s, shrunk in " << render.quantSecs << " s, " << render.shared
+              << " from the shared cache; check and zip " << finishSecs << " s; write " << writeSecs
+              << " s), largest archive " << largestSlug << " " << largest << " bytes, " << failures
+              << " problems\n";
     if (!refused.empty())
         std::cerr << "packgen: " << refused.size() << " packs refused for missing sections"
                   << (partial ? " (left out of the catalogue)" : "") << "\n";
