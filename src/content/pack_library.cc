@@ -460,7 +460,7 @@ Task<void> PackLibrary::refresh() {
         catalogue = parseCatalogue(readTextFile(saved));
     _notify();
 
-    needsNewerApp.clear();
+    auto newerBefore = std::exchange(needsNewerApp, {});
     auto heldBefore = waitingForWifi;
     // Downloads below may fetch the catalogue again; walk the one this refresh began with.
     PackCatalogue entries = catalogue;
@@ -495,7 +495,8 @@ Task<void> PackLibrary::refresh() {
             g_message("The update of %s failed: %s", slug.c_str(), e.what());
         }
     }
-    if (!needsNewerApp.empty() || waitingForWifi != heldBefore)
+    // The sets changed after the notification above; screens that show them need to know.
+    if (needsNewerApp != newerBefore || waitingForWifi != heldBefore)
         _notify();
 }
 
@@ -599,19 +600,24 @@ Task<std::pair<std::string, std::string>> PackLibrary::_receive(std::string slug
     co_return std::pair<std::string, std::string>(std::move(archive), std::move(sha256));
 }
 
-// Runs in one go, so nothing else sees a half-installed pack.
-void PackLibrary::_install(const std::string& slug, const PackInfo& entry,
-                           const std::string& archive) {
-    std::string temporary = _downloadFolder + "/" + slug + ".tmp";
-    std::string folder = _downloadFolder + "/" + slug;
+void installPackArchive(const std::string& downloadFolder, const std::string& slug,
+                        const std::string& version, const std::string& archive) {
+    std::string temporary = downloadFolder + "/" + slug + ".tmp";
+    std::string folder = downloadFolder + "/" + slug;
     fs::remove_all(temporary);
     fs::create_directories(temporary);
     unpackPackArchive(archive, temporary);
     if (!isFile(temporary + "/pack.json"))
         throw PackDownloadException(PackDownloadException::damaged);
-    writeWholeFile(temporary + "/.version", entry.version);
+    writeWholeFile(temporary + "/.version", version);
     fs::remove_all(folder);
     fs::rename(temporary, folder);
+}
+
+// Runs in one go, so nothing else sees a half-installed pack.
+void PackLibrary::_install(const std::string& slug, const PackInfo& entry,
+                           const std::string& archive) {
+    installPackArchive(_downloadFolder, slug, entry.version, archive);
     installed[slug] = entry.version;
     _loads.erase(slug);
 }

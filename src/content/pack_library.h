@@ -75,6 +75,13 @@ std::string sha256Hex(const std::string& bytes);
 // be decoded. Other failures (writing files) throw std::runtime_error.
 void unpackPackArchive(const std::string& archive, const std::string& folder);
 
+// Installs a verified archive as downloadFolder/slug in one go: unpacks it into
+// downloadFolder/slug.tmp (made afresh), requires pack.json at its top, writes ".version", and
+// only then replaces the installed folder. Throws like unpackPackArchive; leaves the temporary
+// folder for the caller to remove on failure.
+void installPackArchive(const std::string& downloadFolder, const std::string& slug,
+                        const std::string& version, const std::string& archive);
+
 class PackLibrary {
 public:
     // Reads the shipped catalogue asset (its absence or a malformed one fails the opening),

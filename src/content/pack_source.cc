@@ -1,5 +1,6 @@
 #include "src/content/pack_source.h"
 
+#include "engine/async/errors.h"
 #include "engine/async/http.h"
 #include "qv/build_config.h"
 #include "src/content/asset_bundle.h"
@@ -63,7 +64,16 @@ std::string AssetPackSource::describe(const std::string& name) const {
 FilePackSource::FilePackSource(std::string folder) : _folder(std::move(folder)) {}
 
 Task<std::string> FilePackSource::text(std::string name) {
-    co_return utf8Body(co_await readFileAsync(describe(name)));
+    // A pack's texts are small local files: reading them at once costs less than the two
+    // thread hops of an asynchronous read, and opening a pack waits on four of them in a row.
+    gchar* data = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    if (!g_file_get_contents(describe(name).c_str(), &data, &size, &error))
+        throw GioError::take(error);
+    std::string text(data, size);
+    g_free(data);
+    co_return utf8Body(text);
 }
 
 Task<Glib::RefPtr<Gdk::Pixbuf>> FilePackSource::image(std::string name) {
