@@ -90,9 +90,10 @@ std::vector<Analogy> readerCandidates(const PackContext& pack, int d) {
     std::vector<Analogy> out;
     auto triples = [&](int lo, int hi, int step, auto&& each) {
         for (int a1 = lo; a1 <= hi; a1 += step)
-            for (int a2 = a1 + step; a2 <= hi; a2 += 2 * step)
-                for (int a3 = a2 + step; a3 <= hi; a3 += 3 * step)
-                    each(a1, a2, a3);
+            for (int a2 = a1 + step; a2 <= hi; a2 += step)
+                for (int a3 = lo; a3 <= hi; a3 += step)
+                    if (a3 != a1 && a3 != a2)
+                        each(a1, a2, a3);
     };
     switch (d) {
     case 1:

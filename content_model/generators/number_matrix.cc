@@ -1,10 +1,10 @@
 // Number matrix. Rule recorded in extra "rule" (see answer_rule.h):
 //   {"kind":"matrix","rows":[[a,b,c],[a,b,c],[a,b,null]],"values":[value of each choice],
 //    "rowRule":R,"answerValue":N}
-//   Every finished row follows the row rule R: "step" (c − b = b − a), "sum" (c = a + b),
-//   "difference" (c = a − b), "product" (c = a × b) or "total" (every row adds up to the same
-//   number). The right choice's value finishes the last row by R. A grid is kept only when no
-//   other of these rules fits every finished row but finishes the last row differently.
+//   Every finished row follows the row rule R: "step" (each row goes up by one step, the same
+//   step in every row), "sum" (c = a + b), "product" (c = a × b) or "total" (every row adds up
+//   to the same number). The right choice's value finishes the last row by R. A grid is kept only
+//   when no other of these rules fits every finished row but finishes the last row differently.
 #include "content_model/generators/number_matrix.h"
 
 #include "content_model/generators/section_kit.h"
@@ -20,15 +20,13 @@ std::string n(int v) {
 
 using Row = std::vector<int>;
 
-const std::vector<std::string> kRules{"step", "sum", "difference", "product", "total"};
+const std::vector<std::string> kRules{"step", "sum", "product", "total"};
 
-bool rowFits(const std::string& rule, const Row& r, int total) {
+bool rowFits(const std::string& rule, const Row& r, int total, int step) {
     if (rule == "step")
-        return r[2] - r[1] == r[1] - r[0];
+        return r[1] - r[0] == step && r[2] - r[1] == step;
     if (rule == "sum")
         return r[2] == r[0] + r[1];
-    if (rule == "difference")
-        return r[2] == r[0] - r[1];
     if (rule == "product")
         return r[2] == r[0] * r[1];
     return r[0] + r[1] + r[2] == total;
@@ -36,11 +34,9 @@ bool rowFits(const std::string& rule, const Row& r, int total) {
 
 int finish(const std::string& rule, int a, int b, int total) {
     if (rule == "step")
-        return 2 * b - a;
+        return 2 * b - a; // a and b are one step apart
     if (rule == "sum")
         return a + b;
-    if (rule == "difference")
-        return a - b;
     if (rule == "product")
         return a * b;
     return total - a - b;
@@ -55,10 +51,11 @@ struct Grid {
 // Whether the finished rows leave exactly one answer over all row rules.
 bool pinnedDown(const Grid& g) {
     const int total = g.rows[0][0] + g.rows[0][1] + g.rows[0][2];
+    const int step = g.rows[0][1] - g.rows[0][0];
     for (const auto& other : kRules) {
         bool fits = true;
         for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
-            fits = fits && rowFits(other, g.rows[i], total);
+            fits = fits && rowFits(other, g.rows[i], total, step);
         if (fits && finish(other, g.rows.back()[0], g.rows.back()[1], total) != g.answer)
             return false;
     }
@@ -69,7 +66,7 @@ std::vector<Grid> candidates(const PackContext& pack, int d) {
     const double f = kit::levelFraction(pack);
     const int top = static_cast<int>(9 + 12 * f);
     // One row rule per difficulty; older levels get bigger numbers.
-    static const char* kByDifficulty[5] = {"step", "sum", "difference", "product", "total"};
+    static const char* kByDifficulty[5] = {"step", "sum", "step", "product", "total"};
     const std::string rule = kByDifficulty[d - 1];
     Rng rng(Rng::mix(static_cast<std::uint64_t>(d), "number_matrix/" + pack.level));
     std::vector<Grid> out;
@@ -77,15 +74,13 @@ std::vector<Grid> candidates(const PackContext& pack, int d) {
         Grid g;
         g.rule = rule;
         const int total = rng.range(12, 20 + static_cast<int>(30 * f));
+        const int step = d == 1 ? rng.range(1, 4) : rng.range(5, 9 + static_cast<int>(6 * f));
         bool ok = true;
         for (int r = 0; r < 3; ++r) {
             int a = rng.range(1, top), b = rng.range(1, top);
             if (rule == "step") {
-                const int s = rng.range(1, 4 + static_cast<int>(6 * f));
-                b = a + s;
-            } else if (rule == "difference") {
-                a = rng.range(6, top + 10);
-                b = rng.range(1, a - 1);
+                a = rng.range(1, d == 1 ? top : 3 * top);
+                b = a + step;
             } else if (rule == "product") {
                 a = rng.range(2, 5 + static_cast<int>(4 * f));
                 b = rng.range(2, 9);
@@ -111,14 +106,11 @@ std::string ruleWords(const std::string& rule, const Grid& g) {
     const Row& last = g.rows.back();
     const int a = last[0], b = last[1];
     if (rule == "step")
-        return "In each row the numbers go up by the same step. " + n(b) + " + " + n(b - a) +
+        return "In every row the numbers go up by the same step. " + n(b) + " + " + n(b - a) +
                " = " + n(g.answer) + ".";
     if (rule == "sum")
         return "In each row the first two numbers add up to the third. " + n(a) + " + " + n(b) +
                " = " + n(g.answer) + ".";
-    if (rule == "difference")
-        return "In each row the second number taken from the first gives the third. " + n(a) +
-               " − " + n(b) + " = " + n(g.answer) + ".";
     if (rule == "product")
         return "In each row the first two numbers multiplied give the third. " + n(a) + " × " +
                n(b) + " = " + n(g.answer) + ".";

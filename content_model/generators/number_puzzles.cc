@@ -106,13 +106,17 @@ std::vector<Puzzle> readerCandidates(const PackContext& pack, int d) {
 }
 
 std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
-    const int most = kit::youngMost(pack);
-    // Difficulty grows with the number of things on the heavier pan.
-    const int lo = std::max(2, 1 + (d - 1) * (most - 1) / 5);
-    const int hi = std::max(lo + 1, 1 + d * (most - 1) / 5);
+    // Difficulty grows with the number of things on the heavier pan; older levels count more.
+    const int shift = kit::youngMost(pack) - 10;
+    struct Band {
+        int fromLeft, toLeft, fromRight, toRight;
+    };
+    static const Band kBands[5] = {
+        {1, 4, 0, 3}, {5, 6, 0, 5}, {7, 8, 0, 7}, {9, 10, 0, 5}, {9, 12, 6, 11}};
+    const Band& band = kBands[d - 1];
     std::vector<Puzzle> out;
-    for (int left = lo; left <= hi; ++left)
-        for (int right = 0; right < left; ++right) {
+    for (int left = band.fromLeft + shift; left <= band.toLeft + shift; ++left)
+        for (int right = band.fromRight; right <= std::min(band.toRight, left - 1); ++right) {
             Puzzle p;
             p.left = left;
             p.right = right;

@@ -63,6 +63,18 @@ Series alternateSeries(int start, int up, int down, int shown) {
     return s;
 }
 
+// Two amounts taking turns: a, b, a, b, and then a again.
+Series turnsSeries(int a, int b) {
+    Series s;
+    s.terms = {a, b, a, b};
+    s.next = a;
+    s.pattern = "alternate";
+    s.why = "The groups take turns: " + std::to_string(a) + ", then " + std::to_string(b) +
+            ", again and again. After " + std::to_string(b) + " comes " + std::to_string(a) + ".";
+    s.nearMisses = {b, a + 1, a - 1, b + 1, a + b};
+    return s;
+}
+
 Series growingSeries(int start, int firstStep, int grow, int shown) {
     Series s;
     int v = start, step = firstStep;
@@ -180,47 +192,42 @@ std::vector<Series> readerCandidates(const PackContext& pack, int difficulty) {
 
 // Young children count: small numbers, short rows.
 std::vector<Series> youngCandidates(const PackContext& pack, int difficulty) {
-    const int most = kit::youngMost(pack); // 6, 9, 12
+    const int most = kit::youngMost(pack) + (difficulty == 5 ? 4 : 0);
     std::vector<Series> out;
-    auto fits = [&](const Series& s) {
+    auto add = [&](Series s) {
         for (int t : s.terms)
             if (t < 1 || t > most)
-                return false;
-        return s.next >= 1 && s.next <= most;
-    };
-    auto add = [&](Series s) {
-        if (fits(s))
+                return;
+        if (s.next >= 1 && s.next <= most)
             out.push_back(std::move(s));
     };
-    switch (difficulty) {
-    case 1:
-        for (int start = 1; start <= most; ++start)
-            add(stepSeries(start, 1, 3));
-        break;
-    case 2:
-        for (int start = 1; start <= most; ++start)
-            add(stepSeries(start, -1, 3));
-        break;
-    case 3:
-        for (int start = 1; start <= most; ++start) {
-            add(stepSeries(start, 2, 3));
-            add(stepSeries(start, 1, 4));
+    for (int start = 1; start <= most; ++start)
+        for (int shown : {3, 4}) {
+            switch (difficulty) {
+            case 1:
+                add(stepSeries(start, 1, shown));
+                break;
+            case 2:
+                add(stepSeries(start, -1, shown));
+                break;
+            case 3:
+                add(stepSeries(start, 2, shown));
+                add(stepSeries(start, -2, shown));
+                break;
+            case 4: // two groups taking turns: a, b, a, b
+                if (shown == 4)
+                    for (int other = 1; other <= most; ++other)
+                        if (other != start && std::abs(other - start) <= 3)
+                            add(turnsSeries(start, other));
+                break;
+            default:
+                if (shown == 3) {
+                    add(stepSeries(start, 3, 3));
+                    add(stepSeries(start, -3, 3));
+                }
+                break;
+            }
         }
-        break;
-    case 4:
-        for (int start = 1; start <= most; ++start) {
-            add(stepSeries(start, -2, 3));
-            add(stepSeries(start, -1, 4));
-        }
-        break;
-    default:
-        for (int start = 1; start <= most; ++start) {
-            add(stepSeries(start, 3, 3));
-            add(stepSeries(start, 2, 4));
-            add(growingSeries(start, 1, 1, 4));
-        }
-        break;
-    }
     return out;
 }
 

@@ -27,6 +27,13 @@
 #include "content_model/generators/arithmetic_reasoning.h"
 #include "content_model/generators/verbal_analogies.h"
 #include "content_model/generators/verbal_classification.h"
+#include "content_model/generators/sentence_completion.h"
+#include "content_model/generators/sentence_arrangement.h"
+#include "content_model/generators/logical_selection.h"
+#include "content_model/generators/word_letter_matrix.h"
+#include "content_model/generators/inference.h"
+#include "content_model/generators/following_directions.h"
+#include "content_model/generators/aural_reasoning.h"
 // (verbal includes)
 
 namespace qv::gen {
@@ -60,6 +67,13 @@ std::vector<std::unique_ptr<SectionGenerator>> allGenerators() {
     list.push_back(makeArithmeticReasoningGenerator());
     list.push_back(makeVerbalAnalogiesGenerator());
     list.push_back(makeVerbalClassificationGenerator());
+    list.push_back(makeSentenceCompletionGenerator());
+    list.push_back(makeSentenceArrangementGenerator());
+    list.push_back(makeLogicalSelectionGenerator());
+    list.push_back(makeWordLetterMatrixGenerator());
+    list.push_back(makeInferenceGenerator());
+    list.push_back(makeFollowingDirectionsGenerator());
+    list.push_back(makeAuralReasoningGenerator());
     // (verbal generators)
     return list;
 }

@@ -1,14 +1,22 @@
 // The verbal and quantitative section generators: determinism, variety, one right answer.
 #include "content_model/generators/antonyms.h"
 #include "content_model/generators/arithmetic_reasoning.h"
+#include "content_model/generators/aural_reasoning.h"
+#include "content_model/generators/following_directions.h"
+#include "content_model/generators/inference.h"
+#include "content_model/generators/logical_selection.h"
 #include "content_model/generators/number_analogies.h"
 #include "content_model/generators/number_matrix.h"
 #include "content_model/generators/number_puzzles.h"
 #include "content_model/generators/number_series.h"
 #include "content_model/generators/numeric_inference.h"
+#include "content_model/generators/objects.h"
 #include "content_model/generators/section_kit.h"
+#include "content_model/generators/sentence_arrangement.h"
+#include "content_model/generators/sentence_completion.h"
 #include "content_model/generators/verbal_analogies.h"
 #include "content_model/generators/verbal_classification.h"
+#include "content_model/generators/word_letter_matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +46,20 @@ std::unique_ptr<SectionGenerator> generatorNamed(const std::string& key) {
         {"arithmetic_reasoning", makeArithmeticReasoningGenerator},
         {"verbal_analogies", makeVerbalAnalogiesGenerator},
         {"verbal_classification", makeVerbalClassificationGenerator},
+        {"sentence_completion", makeSentenceCompletionGenerator},
+        {"sentence_arrangement", makeSentenceArrangementGenerator},
+        {"logical_selection", makeLogicalSelectionGenerator},
+        {"word_letter_matrix", makeWordLetterMatrixGenerator},
+        {"inference", makeInferenceGenerator},
+        {"following_directions", makeFollowingDirectionsGenerator},
+        {"aural_reasoning", makeAuralReasoningGenerator},
     };
     auto it = made.find(key);
     return it == made.end() ? nullptr : it->second();
+}
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.key << " " << nameOf(c.test) << " " << c.level;
 }
 
 PackContext packFor(TestId test, const std::string& level) {
@@ -71,12 +90,17 @@ std::vector<Case> allCases() {
     add(cogatNumbers, TestId::cogat, young);
     add(cogatNumbers, TestId::cogat, readers);
     add(cogatNumbers, TestId::ccat, {"8", "11"});
-    add({"verbal_analogies", "verbal_classification"}, TestId::cogat, readers);
+    add({"sentence_completion"}, TestId::cogat, young);
+    add({"verbal_analogies", "sentence_completion", "verbal_classification"}, TestId::cogat,
+        readers);
     add({"verbal_analogies", "verbal_classification"}, TestId::ccat, {"10"});
-    add({"arithmetic_reasoning"}, TestId::olsat, olsatYoung);
-    add({"antonyms", "arithmetic_reasoning", "verbal_analogies", "verbal_classification",
+    add({"following_directions", "aural_reasoning", "arithmetic_reasoning"}, TestId::olsat,
+        olsatYoung);
+    add({"antonyms", "sentence_completion", "sentence_arrangement", "arithmetic_reasoning",
+         "logical_selection", "word_letter_matrix", "verbal_analogies", "verbal_classification",
          "number_series", "numeric_inference", "number_matrix"},
         TestId::olsat, olsatReaders);
+    add({"inference"}, TestId::olsat, {"E", "F"});
     return cases;
 }
 
@@ -150,44 +174,110 @@ private:
     std::size_t at_ = 0;
 };
 
-// Every family of series a reader might see, tried on all the terms; each family that fits
-// gives its next term. A fair series has exactly one next term over all fitting families.
+bool sameNumber(double a, double b) {
+    return std::abs(a - b) < 1e-9;
+}
+
+bool allSame(const std::vector<double>& v) {
+    for (double x : v)
+        if (!sameNumber(x, v.front()))
+            return false;
+    return !v.empty();
+}
+
+// Every family of series that pack checking knows, tried on all the terms; each family that
+// fits gives its next term. A fair series has exactly one next term over all fitting families.
 std::set<double> seriesNexts(const std::vector<double>& t) {
     std::set<double> nexts;
     const std::size_t n = t.size();
-    auto fits = [&](auto predict, std::size_t from) {
-        for (std::size_t i = from; i < n; ++i)
-            if (std::abs(predict(i) - t[i]) > 1e-9)
+    if (n < 3)
+        return nexts;
+    std::vector<double> d, second, ratio;
+    for (std::size_t i = 1; i < n; ++i)
+        d.push_back(t[i] - t[i - 1]);
+    for (std::size_t i = 1; i < d.size(); ++i)
+        second.push_back(d[i] - d[i - 1]);
+    bool ratioOk = true;
+    for (std::size_t i = 1; i < n; ++i) {
+        ratioOk = ratioOk && !sameNumber(t[i - 1], 0);
+        if (ratioOk)
+            ratio.push_back(t[i] / t[i - 1]);
+    }
+    if (allSame(d))
+        nexts.insert(t.back() + d.front());
+    if (ratioOk && allSame(ratio) && !sameNumber(ratio.front(), 1))
+        nexts.insert(t.back() * ratio.front());
+    if (second.size() >= 2 && allSame(second) && !sameNumber(second.front(), 0))
+        nexts.insert(t.back() + d.back() + second.front());
+    if (n >= 4) {
+        bool turns = !sameNumber(d[0], d[1]);
+        for (std::size_t i = 2; i < d.size(); ++i)
+            turns = turns && sameNumber(d[i], d[i - 2]);
+        if (turns)
+            nexts.insert(t.back() + d[d.size() - 2]);
+        bool fib = true;
+        for (std::size_t i = 2; i < n; ++i)
+            fib = fib && sameNumber(t[i], t[i - 1] + t[i - 2]);
+        if (fib)
+            nexts.insert(t[n - 1] + t[n - 2]);
+    }
+    if (n >= 5 && !allSame(d)) {
+        std::vector<double> evenSteps, oddSteps;
+        for (std::size_t i = 2; i < n; ++i)
+            (i % 2 ? oddSteps : evenSteps).push_back(t[i] - t[i - 2]);
+        if (allSame(evenSteps) && allSame(oddSteps))
+            nexts.insert(t[n - 2] + (n % 2 == 0 ? evenSteps.front() : oddSteps.front()));
+    }
+    return nexts;
+}
+
+// The missing last cell of a number grid by every row rule pack checking knows.
+std::set<double> gridAnswers(const Json& rows) {
+    std::vector<std::vector<double>> full;
+    std::vector<double> open;
+    for (const auto& r : rows) {
+        if (r.back().is_null())
+            for (std::size_t c = 0; c + 1 < r.size(); ++c)
+                open.push_back(r[c].get<double>());
+        else
+            full.push_back(r.get<std::vector<double>>());
+    }
+    std::set<double> answers;
+    auto everyRow = [&](auto rowOk) {
+        for (const auto& r : full)
+            if (!rowOk(r))
                 return false;
         return true;
     };
-    if (n >= 3) {
-        auto step = [&](std::size_t i) { return t[i - 1] + (t[1] - t[0]); };
-        if (fits(step, 2))
-            nexts.insert(step(n));
-        if (t[0] != 0) {
-            auto ratio = [&](std::size_t i) { return t[i - 1] * (t[1] / t[0]); };
-            if (fits(ratio, 2))
-                nexts.insert(ratio(n));
-        }
-        auto growing = [&](std::size_t i) {
-            return t[i - 1] + (t[i - 1] - t[i - 2]) + ((t[2] - t[1]) - (t[1] - t[0]));
-        };
-        if (n >= 4 && fits(growing, 3))
-            nexts.insert(growing(n));
-        auto fib = [&](std::size_t i) { return t[i - 1] + t[i - 2]; };
-        if (fits(fib, 2))
-            nexts.insert(fib(n));
-    }
-    if (n >= 5) {
-        auto alternate = [&](std::size_t i) { return t[i - 1] + (t[i - 2] - t[i - 3]); };
-        if (fits(alternate, 3))
-            nexts.insert(alternate(n));
-        auto interleaved = [&](std::size_t i) { return t[i - 2] + (t[i - 2] - t[i - 4]); };
-        if (n >= 6 && fits(interleaved, 4))
-            nexts.insert(interleaved(n));
-    }
-    return nexts;
+    auto sumOf = [](const std::vector<double>& v, std::size_t count) {
+        double s = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            s += v[i];
+        return s;
+    };
+    auto productOf = [](const std::vector<double>& v, std::size_t count) {
+        double s = 1;
+        for (std::size_t i = 0; i < count; ++i)
+            s *= v[i];
+        return s;
+    };
+    if (everyRow([&](const auto& r) { return sameNumber(r.back(), sumOf(r, r.size() - 1)); }))
+        answers.insert(sumOf(open, open.size()));
+    if (everyRow([&](const auto& r) { return sameNumber(r.back(), productOf(r, r.size() - 1)); }))
+        answers.insert(productOf(open, open.size()));
+    const double step = full[0][1] - full[0][0];
+    if (everyRow([&](const auto& r) {
+            for (std::size_t c = 1; c < r.size(); ++c)
+                if (!sameNumber(r[c] - r[c - 1], step))
+                    return false;
+            return true;
+        }))
+        answers.insert(open.back() + step);
+    const double total = sumOf(full[0], full[0].size());
+    if (rows.size() >= 3 &&
+        everyRow([&](const auto& r) { return sameNumber(sumOf(r, r.size()), total); }))
+        answers.insert(total - sumOf(open, open.size()));
+    return answers;
 }
 
 // The value of the right choice as the rule alone says it (text or number), or null when the
@@ -205,12 +295,18 @@ Json expectedValue(const Json& rule) {
             << "the series fits rules with different next terms: " << rule.dump();
         return nexts.empty() ? Json() : Json(*nexts.begin());
     }
+    if (kind == "matrix") {
+        const auto answers = gridAnswers(rule.at("rows"));
+        EXPECT_EQ(answers.size(), 1u)
+            << "the grid fits rules with different answers: " << rule.dump();
+        return answers.empty() ? Json() : Json(*answers.begin());
+    }
     return Json();
 }
 
 bool sameValue(const Json& a, const Json& b) {
     if (a.is_number() && b.is_number())
-        return std::abs(a.get<double>() - b.get<double>()) < 1e-9;
+        return sameNumber(a.get<double>(), b.get<double>());
     return a == b;
 }
 
@@ -284,6 +380,11 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
                 }
             }
             EXPECT_EQ(contents.size(), item.choices.size()) << "two choices look the same";
+            for (const auto& p : g.pictures)
+                for (const auto& part : p.drawing.value("items", Json::array()))
+                    if (part.value("k", "") == "obj")
+                        EXPECT_TRUE(objectNamed(part.value("name", "")))
+                            << "no such object: " << part.dump();
             answerCounts[item.answer]++;
 
             ASSERT_TRUE(item.extra.contains("rule"));
@@ -314,6 +415,25 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
         }
     // The right answer lands in every position.
     EXPECT_EQ(answerCounts.size(), static_cast<std::size_t>(pack.choices)) << c.key;
+}
+
+TEST(GeneratorRegistry, EverySectionIsRegistered) {
+    for (const auto& c : allCases()) {
+        const SectionGenerator* g = generatorFor(c.key);
+        ASSERT_NE(g, nullptr) << c.key;
+        EXPECT_EQ(g->key(), c.key);
+        const SectionInfo info = g->info(packFor(c.test, c.level));
+        EXPECT_FALSE(info.name.empty());
+        EXPECT_FALSE(info.directions.empty());
+        const bool numbers = c.key == "number_series" || c.key == "number_analogies" ||
+                             c.key == "number_puzzles" || c.key == "numeric_inference" ||
+                             c.key == "number_matrix";
+        const Battery want = !numbers                  ? Battery::verbal
+                             : c.test == TestId::olsat ? Battery::nonverbal
+                                                       : Battery::quantitative;
+        EXPECT_EQ(info.battery, want) << c.key << " " << c.level;
+        EXPECT_EQ(g->make(packFor(c.test, c.level), 3, 1).item.battery, want) << c.key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSections, Generators, ::testing::ValuesIn(allCases()),
