@@ -1,0 +1,309 @@
+// The drawn pieces and the theme in real GTK widgets (run under Xvfb): key presses, fills,
+// sizes, the backdrop blur, reduced motion, control keys and theme switching.
+#include "src/ui/calm.h"
+#include "src/ui/control_key.h"
+#include "src/ui/glass.h"
+#include "src/ui/palette.h"
+#include "src/ui/press_key.h"
+#include "src/ui/responsive.h"
+#include "src/ui/star_coin.h"
+#include "src/ui/theme_controller.h"
+#include "src/ui/tube_bar.h"
+#include "tests/kit_gallery/gallery.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include <chrono>
+
+namespace qv {
+namespace {
+
+void pumpFor(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+        while (Gtk::Main::events_pending())
+            Gtk::Main::iteration(false);
+}
+
+void pump() {
+    while (Gtk::Main::events_pending())
+        Gtk::Main::iteration(false);
+}
+
+void setAnimations(bool on) {
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = on;
+}
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel at(const Cairo::RefPtr<Cairo::ImageSurface>& s, int x, int y) {
+    s->flush();
+    const uint8_t* p = s->get_data() + y * s->get_stride() + x * 4;
+    return {p[2], p[1], p[0], p[3]}; // premultiplied BGRA in memory
+}
+
+bool near(Pixel p, const Color& c, int tolerance = 6) {
+    auto ch = [](double v) { return int(v * 255 + 0.5); };
+    return std::abs(p.r - ch(c.r)) <= tolerance && std::abs(p.g - ch(c.g)) <= tolerance &&
+           std::abs(p.b - ch(c.b)) <= tolerance;
+}
+
+// Paints a piece with a margin of transparent room around it, so shadows show.
+Cairo::RefPtr<Cairo::ImageSurface> paintWithRoom(PressKey& key, int w, int h, int room) {
+    auto s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w + 2 * room, h + 2 * room);
+    auto cr = Cairo::Context::create(s);
+    cr->translate(room, room);
+    key.paint(cr, w, h);
+    s->flush();
+    return s;
+}
+
+class Widgets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ThemeController::forScreen(Gdk::Screen::get_default())
+            .set(AppPalette::forest, Appearance::light);
+        setAnimations(false);
+        pump();
+    }
+};
+
+TEST_F(Widgets, CalmFollowsTheSetting) {
+    std::vector<bool> seen;
+    sigc::connection c = signalCalmChanged().connect([&](bool v) { seen.push_back(v); });
+    setAnimations(true);
+    EXPECT_FALSE(calm());
+    setAnimations(false);
+    EXPECT_TRUE(calm());
+    c.disconnect();
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Widgets, StillKeyHasNoEdgeNoShadowAndDoesNotMove) {
+    Gtk::OffscreenWindow window;
+    auto* still =
+        Gtk::make_managed<PressKey>(Gtk::make_managed<Gtk::Label>("Still"), PressKey::Options{});
+    window.add(*still);
+    window.show_all();
+    pump();
+    EXPECT_FALSE(still->pressable());
+    EXPECT_EQ(still->depth(), 0);
+    still->set_state_flags(Gtk::STATE_FLAG_ACTIVE, false);
+    pump();
+    EXPECT_FALSE(still->pressed());
+    EXPECT_EQ(still->offset(), 0);
+
+    const int w = 120, h = 60, room = 30;
+    auto s = paintWithRoom(*still, w, h, room);
+    // Nothing below or beside the face: no edge, no soft shadow.
+    for (int y = room + h; y < 2 * room + h; ++y)
+        for (int x = 0; x < w + 2 * room; ++x)
+            ASSERT_EQ(at(s, x, y).a, 0) << x << "," << y;
+    EXPECT_TRUE(near(at(s, room + w / 2, room + h - 2), still->face()));
+
+    // A pressable key with the same face shows its edge and casts a shadow.
+    PressKey live(nullptr, {[] {}});
+    auto l = paintWithRoom(live, w, h, room);
+    EXPECT_TRUE(near(at(l, room + w / 2, room + h - 2), live.edge()));
+    EXPECT_GT(at(l, room + w / 2, room + h + 8).a, 0);
+}
+
+TEST_F(Widgets, KeySinksWhenPressedAnimatedUnlessCalm) {
+    Gtk::OffscreenWindow window;
+    int taps = 0;
+    auto* key = Gtk::make_managed<PressKey>(Gtk::make_managed<Gtk::Label>("Go"),
+                                            PressKey::Options{[&] { ++taps; }});
+    window.add(*key);
+    window.show_all();
+    pump();
+    ASSERT_EQ(key->depth(), 6);
+
+    // Calm: straight to the pressed position.
+    key->set_state_flags(Gtk::STATE_FLAG_ACTIVE, false);
+    EXPECT_TRUE(key->pressed());
+    EXPECT_EQ(key->offset(), 5);
+    key->unset_state_flags(Gtk::STATE_FLAG_ACTIVE);
+    EXPECT_EQ(key->offset(), 0);
+
+    // Animated: starts at rest and arrives after about 90 ms.
+    setAnimations(true);
+    key->set_state_flags(Gtk::STATE_FLAG_ACTIVE, false);
+    EXPECT_LT(key->offset(), 5);
+    pumpFor(250);
+    EXPECT_EQ(key->offset(), 5);
+    key->unset_state_flags(Gtk::STATE_FLAG_ACTIVE);
+    pumpFor(250);
+    EXPECT_EQ(key->offset(), 0);
+    setAnimations(false);
+
+    // Keyboard activation runs the action.
+    key->activate();
+    pumpFor(400);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(Widgets, ControlKeysAndRoles) {
+    PressKey live(Gtk::make_managed<Gtk::Label>("Parent"),
+                  {[] {}, {}, {}, 20, 6, 16, "parent-button"});
+    PressKey still(Gtk::make_managed<Gtk::Label>("Card"), {});
+    EXPECT_EQ(live.get_name(), "parent-button");
+    AtkObject* a = gtk_widget_get_accessible(GTK_WIDGET(live.gobj()));
+    EXPECT_STREQ(atk_object_get_accessible_id(a), "parent-button");
+    EXPECT_EQ(atk_object_get_role(a), ATK_ROLE_PUSH_BUTTON);
+    EXPECT_TRUE(ATK_IS_ACTION(a));
+    EXPECT_NE(atk_object_get_role(gtk_widget_get_accessible(GTK_WIDGET(still.gobj()))),
+              ATK_ROLE_PUSH_BUTTON);
+    EXPECT_FALSE(still.get_can_focus());
+
+    Gtk::Label label("x");
+    setControlKey(label, "next-up");
+    EXPECT_EQ(label.get_name(), "next-up");
+    EXPECT_STREQ(atk_object_get_accessible_id(gtk_widget_get_accessible(GTK_WIDGET(label.gobj()))),
+                 "next-up");
+}
+
+TEST_F(Widgets, TubeBarClampsItsFill) {
+    const Color fill = Color::rgb(0x2E9D5B);
+    const Color track = Color::rgb(0xEEE8DC);
+    struct Case {
+        double fraction;
+        bool leftFilled, rightFilled;
+    };
+    for (Case c : {Case{1.3, true, true}, Case{-0.2, false, false}, Case{0.5, true, false}}) {
+        SCOPED_TRACE(c.fraction);
+        TubeBar bar(c.fraction, fill, 12);
+        auto s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 200, 12);
+        bar.paint(Cairo::Context::create(s), 200, 12);
+        // Sampled at 55% of the height, where the gradient passes through the colour.
+        EXPECT_EQ(near(at(s, 10, 7), fill, 20), c.leftFilled);
+        EXPECT_EQ(near(at(s, 190, 7), fill, 20), c.rightFilled);
+        if (!c.rightFilled) {
+            EXPECT_TRUE(near(at(s, 190, 7), track));
+        }
+    }
+}
+
+TEST_F(Widgets, WonAndEmptyStarCoinsTakeTheSameSpace) {
+    Gtk::OffscreenWindow window;
+    Gtk::Box row(Gtk::ORIENTATION_HORIZONTAL, 0);
+    auto* won = Gtk::make_managed<StarCoin>(true);
+    auto* empty = Gtk::make_managed<StarCoin>(false);
+    row.pack_start(*won, Gtk::PACK_SHRINK);
+    row.pack_start(*empty, Gtk::PACK_SHRINK);
+    window.add(row);
+    window.show_all();
+    pump();
+    EXPECT_EQ(won->get_allocated_width(), 52);
+    EXPECT_EQ(won->get_allocated_height(), 56);
+    EXPECT_EQ(empty->get_allocated_width(), won->get_allocated_width());
+    EXPECT_EQ(empty->get_allocated_height(), won->get_allocated_height());
+}
+
+TEST_F(Widgets, GlassBlursWhatIsBehindIt) {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(".split { background-image: linear-gradient(to right, black 50%, "
+                        "white 50%); }");
+    Gtk::OffscreenWindow window;
+    Gtk::Box box;
+    box.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 100);
+    box.get_style_context()->add_class("split");
+    box.set_size_request(400, 200);
+    auto* glass = Gtk::make_managed<Glass>();
+    glass->set_size_request(300, 120);
+    glass->set_halign(Gtk::ALIGN_CENTER);
+    glass->set_valign(Gtk::ALIGN_CENTER);
+    box.pack_start(*glass, true, true);
+    window.add(box);
+    window.show_all();
+    pump();
+    auto s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 400, 200);
+    gtk_widget_draw(GTK_WIDGET(window.gobj()), Cairo::Context::create(s)->cobj());
+    // Outside the glass the split is sharp; inside it has become a soft ramp.
+    EXPECT_LT(at(s, 190, 10).r, 10);
+    EXPECT_GT(at(s, 210, 10).r, 245);
+    const int left = at(s, 190, 100).r, right = at(s, 210, 100).r;
+    EXPECT_GT(left, 60);
+    EXPECT_LT(right, 215);
+    EXPECT_LT(left, right);
+}
+
+Color buttonBackground(Gtk::Widget& w) {
+    GdkRGBA* c = nullptr;
+    gtk_style_context_get(w.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL, "background-color",
+                          &c, nullptr);
+    Color out{c->red, c->green, c->blue, c->alpha};
+    gdk_rgba_free(c);
+    return out;
+}
+
+TEST_F(Widgets, ThemeSwitchesProvidersAndFollowsDarkPreference) {
+    auto& themes = ThemeController::forScreen(Gdk::Screen::get_default());
+    Gtk::OffscreenWindow window;
+    Gtk::Button filled("Go");
+    filled.get_style_context()->add_class("filled");
+    window.add(filled);
+    window.show_all();
+    pump();
+    EXPECT_EQ(buttonBackground(filled), Color::rgb(0x2F6F5E));
+
+    themes.setByName("ocean", "light");
+    pump();
+    EXPECT_EQ(buttonBackground(filled), Color::rgb(0x1D4ED8));
+    EXPECT_EQ(QuorColors::of(filled).ink, Color::rgb(0x1E3A8A));
+
+    themes.setAppearance(Appearance::dark);
+    pump();
+    EXPECT_TRUE(themes.dark());
+    EXPECT_EQ(buttonBackground(filled), Color::rgb(0x8FD6BF));
+    EXPECT_EQ(Theme::of(filled).background, Color::rgb(0x0E1828));
+
+    // Device appearance follows GTK's preference (no portal in the test session).
+    auto settings = Gtk::Settings::get_default();
+    themes.setAppearance(Appearance::system);
+    settings->property_gtk_application_prefer_dark_theme() = false;
+    EXPECT_FALSE(themes.dark());
+    settings->property_gtk_application_prefer_dark_theme() = true;
+    EXPECT_TRUE(themes.dark());
+    settings->property_gtk_application_prefer_dark_theme() = false;
+    EXPECT_FALSE(themes.dark());
+
+    // With motion allowed the painters' colours blend over 200 ms.
+    setAnimations(true);
+    themes.setPalette(AppPalette::berry);
+    EXPECT_TRUE(themes.animating());
+    pumpFor(60);
+    const Color mid = themes.current().colors->hero;
+    EXPECT_NE(mid, QuorColors::ocean().hero);
+    EXPECT_NE(mid, QuorColors::berry().hero);
+    pumpFor(300);
+    EXPECT_FALSE(themes.animating());
+    EXPECT_EQ(themes.current().colors->hero, QuorColors::berry().hero);
+    setAnimations(false);
+    themes.setPalette(AppPalette::forest);
+    EXPECT_FALSE(themes.animating());
+}
+
+TEST_F(Widgets, ResponsiveReadsTheWindowWidth) {
+    for (int width : {999, 1000}) {
+        Gtk::OffscreenWindow window;
+        Gtk::Label label("x");
+        label.set_size_request(width, 10);
+        window.add(label);
+        window.show_all();
+        pump();
+        EXPECT_EQ(Responsive::of(label).screenWidth(), width);
+        EXPECT_EQ(Responsive::of(label).wide(), width >= 1000);
+    }
+}
+
+} // namespace
+} // namespace qv
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qv::gallery::init(argc, argv);
+    return RUN_ALL_TESTS();
+}
