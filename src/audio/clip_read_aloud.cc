@@ -195,7 +195,10 @@ Task<void> ClipReadAloud::_playClips(std::string text, std::vector<std::string> 
             double within = std::clamp(double(ms) / double(_durationMs), 0.0, 1.0);
             _setProgress((done + within * h) / total);
         };
-        co_await finished->wait();
+        // A sink that stalls must not keep the say waiting for ever.
+        unsigned limit =
+            _durationMs > 0 ? unsigned(double(_durationMs) / playback) + clipSlackMs : clipLimitMs;
+        co_await withTimeout(finished->wait(), limit);
         _onPosition = nullptr;
         done += h;
         if (_current(g))

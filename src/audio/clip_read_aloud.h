@@ -39,6 +39,9 @@ public:
     static double playbackRate(double rate);
     // How long a clip may take to start playing before it counts as failed.
     static constexpr unsigned startLimitMs = 15000;
+    // How long a started clip may play past its duration, or at all when that is unknown.
+    static constexpr unsigned clipSlackMs = 5000;
+    static constexpr unsigned clipLimitMs = 600000;
 
     const std::shared_ptr<const ContentPack> pack;
     const std::shared_ptr<DeviceReadAloud> device;
