@@ -1,0 +1,159 @@
+// The pack checker: a sound paper-folding item passes, and each kind of broken item is caught
+// and named by pack, item and rule.
+
+#include "tools/packgen/check.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qv::packgen {
+namespace {
+
+Json hole(double x, double y) {
+    return Json{{"c", {x, y}}, {"r", 0.055}, {"shape", "circle"}, {"dir", {0.0, -1.0}}};
+}
+
+// One fold down the middle, a hole punched at (0.675, 0.306): the open sheet has it and its
+// mirror image at (0.325, 0.306), a centre whose last digit rounds either way.
+Json foldItem(const std::string& id) {
+    Json item;
+    item["rule"] = Json{{"kind", "fold"},
+                        {"folds", {{{"point", {0.5, 0.0}}, {"dir", {0.0, 1.0}}, {"keep", -1.0}}}},
+                        {"punched", {hole(0.675, 0.306)}},
+                        {"values",
+                         {{hole(0.325, 0.306), hole(0.675, 0.306)},
+                          {hole(0.675, 0.306)},
+                          {hole(0.675, 0.306), hole(0.675, 0.694)}}}};
+    item["id"] = id;
+    item["level"] = "D";
+    item["subtest"] = "spatial_visualization";
+    item["difficulty"] = 1;
+    item["stem"] = Json{{"text", "The paper is folded and a hole is punched. How does it look "
+                                 "when it is opened?"}};
+    item["choices"] = Json::array({Json{{"id", "A"}, {"image", "fig/a.svg"}},
+                                   Json{{"id", "B"}, {"image", "fig/b.svg"}},
+                                   Json{{"id", "C"}, {"image", "fig/c.svg"}}});
+    item["answer"] = "A";
+    item["explanation"] = Json{{"text", "Each fold makes a mirror copy. That is answer A."}};
+    item["assets"] = Json::array({"fold/x-step1.svg"});
+    item["generator"] = Json{{"id", "spatial_visualization"}, {"version", 1}, {"seed", 7}};
+    return item;
+}
+
+struct Fixture {
+    std::map<std::string, std::string> files{{"fig/a.svg", "png-a"},
+                                             {"fig/b.svg", "png-b"},
+                                             {"fig/c.svg", "png-c"},
+                                             {"fold/x-step1.svg", "png-step"}};
+    PackView view() const {
+        PackView v;
+        v.slug = "nnat-d";
+        v.images = Json::object();
+        for (const auto& [name, bytes] : files)
+            v.images[name] = Json::array({120, 120});
+        v.picture = [files = files](const std::string& name) -> std::optional<std::string> {
+            auto it = files.find(name);
+            if (it == files.end())
+                return std::nullopt;
+            return it->second;
+        };
+        return v;
+    }
+};
+
+std::vector<Problem> only(const std::vector<Problem>& all, const std::string& rule) {
+    std::vector<Problem> out;
+    for (const auto& p : all)
+        if (p.rule == rule)
+            out.push_back(p);
+    return out;
+}
+
+TEST(PackCheck, SoundItemHasNoProblems) {
+    const auto problems = checkItem(Fixture().view(), foldItem("nnat-d-sv-001"));
+    for (const auto& p : problems)
+        ADD_FAILURE() << p.text();
+}
+
+TEST(PackCheck, EachBrokenItemIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&, Fixture&)> breakIt;
+        std::string rule, message;
+    };
+    const std::vector<Case> cases{
+        {"two right answers",
+         [](Json& item, Fixture&) { item["rule"]["values"][2] = item["rule"]["values"][0]; },
+         "rule", "choices A C all satisfy the rule"},
+        {"the key names the wrong choice",
+         [](Json& item, Fixture&) {
+             item["answer"] = "B";
+             item["explanation"]["text"] = "Each fold makes a mirror copy. That is answer B.";
+         },
+         "rule", "the rule gives A, the item says B"},
+        {"a missing picture", [](Json&, Fixture& f) { f.files.erase("fig/b.svg"); }, "pictures",
+         "fig/b.svg is not in images.json"},
+        {"a wrong answer sentence",
+         [](Json& item, Fixture&) {
+             item["explanation"]["text"] = "Each fold makes a mirror copy. That is answer C.";
+         },
+         "explanation", "does not end with \"That is answer A.\""},
+        {"identical choice pictures", [](Json&, Fixture& f) { f.files["fig/c.svg"] = "png-b"; },
+         "distinct-choices", "choices B and C show the same picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json item = foldItem("nnat-d-sv-002");
+        Fixture f;
+        c.breakIt(item, f);
+        const auto problems = checkItem(f.view(), item);
+        ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems[0].text());
+        EXPECT_EQ(problems[0].pack, "nnat-d");
+        EXPECT_EQ(problems[0].item, "nnat-d-sv-002");
+        EXPECT_EQ(problems[0].rule, c.rule);
+        EXPECT_EQ(problems[0].message, c.message);
+    }
+}
+
+TEST(PackCheck, PictureListedButNotInThePackIsMissing) {
+    Fixture f;
+    PackView v = f.view();
+    v.picture = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    const auto problems = only(checkItem(v, foldItem("nnat-d-sv-003")), "pictures");
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_EQ(problems[0].message, "fold/x-step1.svg is missing");
+    EXPECT_EQ(problems[1].message, "fig/a.svg is missing");
+}
+
+TEST(PackCheck, HoleOffByMoreThanRoundingIsNotTheAnswer) {
+    Json item = foldItem("nnat-d-sv-004");
+    item["rule"]["values"][0][0]["c"][0] = 0.34; // a visibly different place
+    const auto problems = checkItem(Fixture().view(), item);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].message, "no choice satisfies the rule");
+}
+
+TEST(PackCheck, SameQuestionTwiceInASectionIsNamed) {
+    Fixture f;
+    PackView v = f.view();
+    v.items = Json::array({foldItem("nnat-d-sv-001"), foldItem("nnat-d-sv-002")});
+    for (auto& item : v.items)
+        item["review"] = Json{{"status", "approved"}};
+    v.pack = Json{{"slug", "nnat-d"},
+                  {"sections",
+                   {{{"key", "spatial_visualization"},
+                     {"name", "Spatial Visualization"},
+                     {"directions", "Find how the paper looks when it is opened."},
+                     {"measures", "Unfolding shapes in the mind's eye."},
+                     {"items", {"nnat-d-sv-001", "nnat-d-sv-002"}}}}}};
+    const auto problems = only(checkPack(v), "same-question");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].item, "nnat-d-sv-002");
+    EXPECT_EQ(problems[0].message, "asks the same as nnat-d-sv-001");
+    // The small section is reported too, so a pack cannot ship thin.
+    EXPECT_EQ(only(checkPack(v), "section-size").size(), 1u);
+}
+
+} // namespace
+} // namespace qv::packgen
