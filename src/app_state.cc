@@ -14,8 +14,9 @@ namespace qv {
 
 namespace {
 
+// Stored instants keep microseconds; the records in memory must equal what is stored.
 Instant now() {
-    return std::chrono::system_clock::now();
+    return std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
 
 const char* appearanceName(Appearance a) {

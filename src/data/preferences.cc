@@ -62,6 +62,9 @@ struct Preferences::Db {
         sqlite3_busy_timeout(raw, 5000);
         exec(raw, "PRAGMA journal_mode=WAL");
         exec(raw, "PRAGMA synchronous=FULL");
+        // Each answer rewrites a list of several megabytes; checkpointing after every such
+        // commit would write it to the disk a second time.
+        exec(raw, "PRAGMA wal_autocheckpoint=16384");
         exec(raw, "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, "
                   "value TEXT NOT NULL)");
         put = prepare(raw, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "

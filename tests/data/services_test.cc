@@ -1,6 +1,7 @@
 // Services: reminder times as text, the update feed against a local HTTP server (answers,
 // malformed feeds, errors, a feed slower than the limit), the update state and the channel.
 
+#include "engine/async/timers.h"
 #include "qv/build_config.h"
 #include "src/distribution.h"
 #include "src/reminders/reminders.h"

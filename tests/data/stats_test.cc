@@ -75,7 +75,7 @@ TEST(Report, SplitsBySectionBatteryBandAndWeek) {
     EXPECT_EQ(r.bySection["A"].total(), 3);
     EXPECT_EQ(r.byBattery["verbal"].total(), 3);
     EXPECT_EQ(r.byBattery["other"].total(), 1);
-    EXPECT_FALSE(r.byBattery.contains("quantitative"));
+    EXPECT_EQ(r.byBattery.count("quantitative"), 0u);
     EXPECT_EQ(r.byBand[Band::easier].total(), 1);
     EXPECT_EQ(r.byBand[Band::medium].total(), 1);
     EXPECT_EQ(r.byBand[Band::harder].total(), 1);

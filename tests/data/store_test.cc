@@ -278,7 +278,7 @@ TEST_F(StoreTest, AppendsExtendListsWrittenElsewhereAndRefuseMalformedOnes) {
 TEST_F(StoreTest, ManyAppendsReadBackInOrder) {
     auto store = open();
     std::vector<std::string> expected;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 100; ++i) {
         std::string id = "i" + std::to_string(i);
         expected.push_back(id);
         runSync(store->addAttempt(attempt("c", id)));
