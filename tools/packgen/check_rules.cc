@@ -362,6 +362,21 @@ std::optional<Json> gridMissing(const Json& rows) {
             if (rows[r][c].is_null())
                 mr = r, mc = c;
     Json t = Json::object();
+    if (n == 2 && rows[0].size() == 2 && rows[1].size() == 2) {
+        // A 2 × 2 box: what stays the same along the full row stays along the missing row,
+        // what stays the same down the full column stays down the missing column.
+        const std::size_t o = 1 - mr, oc = 1 - mc;
+        for (const auto& k : kAttrs) {
+            const Json &a = rows[o][oc], &b = rows[o][mc], &c = rows[mr][oc];
+            if (a[k] == b[k])
+                t[k] = c[k];
+            else if (a[k] == c[k])
+                t[k] = b[k];
+            else
+                return std::nullopt;
+        }
+        return normal(t);
+    }
     for (const auto& k : kAttrs) {
         std::set<std::string> col, row;
         for (std::size_t r = 0; r < n; ++r)

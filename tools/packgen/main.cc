@@ -3,11 +3,15 @@
 //   packgen build [--partial] <data dir> <server dir> <cache dir>
 //   packgen check <data dir>
 //   packgen one <test> <level> <out dir> <cache dir>
+//   packgen preview <slug> <item id | section key> <out.png>   (packs of the build beside it,
+//                                                              or of $QV_DATA_DIR)
 
 #include "tools/packgen/check.h"
 #include "tools/packgen/pack_builder.h"
 #include "tools/packgen/pack_plan.h"
+#include "tools/packgen/preview.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -26,6 +30,19 @@ int main(int argc, char** argv) {
         if (args.size() == 5 && args[0] == "one") {
             PackPlan plan = planFor(args[1], args[2]);
             return buildOne(plan, args[3], args[4]);
+        }
+        if (args.size() == 4 && args[0] == "preview") {
+            std::string data;
+            if (const char* env = std::getenv("QV_DATA_DIR"); env && *env)
+                data = env;
+            else // the build's data folder: packgen is build/tools/bin/packgen
+                data =
+                    (std::filesystem::canonical("/proc/self/exe").parent_path() / "../../bin/data")
+                        .lexically_normal()
+                        .string();
+            const int n = previewItems(data + "/packs/" + args[1], args[2], args[3]);
+            std::cout << args[3] << ": " << n << " items\n";
+            return 0;
         }
         if (args.size() == 2 && args[0] == "check") {
             int problems = 0;
@@ -59,8 +76,9 @@ int main(int argc, char** argv) {
         std::cerr << "packgen: " << e.what() << "\n";
         return 2;
     }
-    std::cerr << "usage: packgen build [--partial] <data dir> <server dir> <cache dir> | check "
-                 "<data dir> | "
-                 "one <test> <level> <out dir> <cache dir>\n";
+    std::cerr
+        << "usage: packgen build [--partial] <data dir> <server dir> <cache dir> | check "
+           "<data dir> | "
+           "one <test> <level> <out dir> <cache dir> | preview <slug> <item|section> <out.png>\n";
     return 2;
 }
