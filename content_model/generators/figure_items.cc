@@ -319,8 +319,10 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
     vary.resize(nVary);
     if (key == "rot")
         vary.erase(std::remove(vary.begin(), vary.end(), std::string("shape")), vary.end());
-    // Shared colour must show on every picture: no empty shapes then.
-    const std::string noPat = key == "colour" ? "empty" : "";
+    // A colour the top pictures share must show on every picture: no empty shapes then.
+    const bool colourShared =
+        key == "colour" || std::find(vary.begin(), vary.end(), "colour") == vary.end();
+    const std::string noPat = colourShared ? "empty" : "";
 
     Cell base = randomCell(rng, level, false);
     base.shape = rng.pick(shapes);
@@ -494,8 +496,8 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
             c.rot = (i * rotStep) % 360;
         if (has("count"))
             c.count = 1 + i;
-        if (has("size"))
-            c.size = 1 + (i % 3);
+        if (has("size")) // small and big in turn: a row of three already shows the rule
+            c.size = i % 2 ? 3 : 1;
         if (has("colour"))
             c.colour = colourCycle[i % period];
         if (has("shape"))
@@ -537,13 +539,21 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
         Cell d = next;
         switch (rng.below(4)) {
         case 0:
-            d.rot = (d.rot + 180) % 360;
+            // Things upside down look silly unless turning is the rule: change their size.
+            if (objects && !has("rot"))
+                d.size = d.size == 3 ? 1 : d.size + 1;
+            else
+                d.rot = (d.rot + 180) % 360;
             break;
         case 1:
             d.count = std::clamp(d.count + (rng.chance(0.5) ? 1 : -1), 1, 5);
             break;
         case 2:
-            d.colour = other(rng, kColours, d.colour);
+            // Library objects have their own colours: show another thing instead.
+            if (objects)
+                d.shape = "obj:" + things[rng.below(things.size())];
+            else
+                d.colour = other(rng, kColours, d.colour);
             break;
         default:
             d.mark = has("mark") ? (d.mark + 4) % 8 : d.mark;
@@ -569,7 +579,7 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
         if (attr == "count")
             phrases.push_back("gets one more");
         if (attr == "size")
-            phrases.push_back("grows, then starts small again");
+            phrases.push_back("is small and big in turn");
         if (attr == "colour")
             phrases.push_back("takes turns with its colours");
         if (attr == "shape")

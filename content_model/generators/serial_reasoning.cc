@@ -8,7 +8,7 @@ namespace {
 class SerialReasoningGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "serial_reasoning"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Serial Reasoning", Battery::nonverbal,
                 "Look at the shapes in the row. Each one changes a little. Find the shape that "
