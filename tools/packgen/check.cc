@@ -32,7 +32,7 @@ std::string unspeakable(const std::string& text) {
     static const std::regex caps(R"(\b[A-Z]{2,}\b)");
     static const std::set<std::string> emphasis{
         "NOT",  "NEVER",  "ALWAYS",   "ALL",  "NONE",      "BEST",  "MOST", "LEAST", "BOTH",
-        "ONLY", "EXCEPT", "OPPOSITE", "SAME", "DIFFERENT", "FIRST", "LAST", "NO"};
+        "ONLY", "EXCEPT", "OPPOSITE", "SAME", "DIFFERENT", "FIRST", "LAST", "NO",    "MUST"};
     std::smatch m;
     if (std::regex_search(text, m, symbols))
         return "has \"" + m.str() + "\", which is not said as meant";
