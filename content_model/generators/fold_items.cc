@@ -216,10 +216,16 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
         const std::vector<Hole> hs = merged(raw);
         if (hs.empty())
             return;
-        // Every hole lies wholly on the open sheet: one off the paper would not be seen.
-        for (const auto& h : hs)
+        // Every hole lies wholly on the open sheet, apart from the others: one off the paper
+        // would not be seen, and overlapping holes make a blot nobody could punch.
+        for (std::size_t i = 0; i < hs.size(); ++i) {
+            const Hole& h = hs[i];
             if (std::min({h.c.x, h.c.y, 1 - h.c.x, 1 - h.c.y}) < h.r + 0.01)
                 return;
+            for (std::size_t j = 0; j < i; ++j)
+                if (std::hypot(h.c.x - hs[j].c.x, h.c.y - hs[j].c.y) < h.r + hs[j].r + 0.03)
+                    return;
+        }
         for (const auto& c : choices)
             if (sameSheet(c, hs))
                 return;
