@@ -119,6 +119,11 @@ public:
 
     sigc::signal<void()>& signalChanged() { return _changed; }
 
+    // Runs work that belongs to the state without waiting for it; it ends with the state.
+    void startInBackground(Task<void> work, std::string what) {
+        _scope.spawn(std::move(work), std::move(what));
+    }
+
     // The voice every screen says things with: the current one when reading aloud is on,
     // else silence.
     std::shared_ptr<ReadAloud> voice();

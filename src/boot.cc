@@ -35,7 +35,12 @@ Boot::Boot(Start start) {
     set_transition_duration(kFadeMs);
     set_homogeneous(false);
     _show(Gtk::make_managed<SplashScreen>(), "splash");
-    scope_.spawn(_run(std::move(start)), "boot");
+    // The start is already running; the minimum counts from when the splash is on screen.
+    pending_ = std::move(start);
+    signal_map().connect([this] {
+        if (pending_)
+            scope_.spawn(_run(std::exchange(pending_, Start())), "boot");
+    });
 }
 
 Task<void> Boot::_run(Start start) {

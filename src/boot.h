@@ -36,6 +36,7 @@ private:
     void _show(Gtk::Widget* content, const char* key);
     Task<void> _drop(Gtk::Widget* old);
 
+    Start pending_;
     std::shared_ptr<AppState> state_;
     std::optional<std::string> error_;
     sigc::signal<void(std::string)> stateChanged_;

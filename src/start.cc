@@ -70,8 +70,8 @@ Task<std::shared_ptr<AppState>> _start(StartPaths paths) {
     co_await state->loadHousehold();
 
     // 8: neither of these holds up the start, nor can it fail it.
-    spawnDetached(checkForUpdate(state.get()), "update check");
-    spawnDetached(refreshCatalogue(state.get()), "catalogue refresh");
+    state->startInBackground(checkForUpdate(state.get()), "update check");
+    state->startInBackground(refreshCatalogue(state.get()), "catalogue refresh");
 
     co_return state;
 }

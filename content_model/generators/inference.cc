@@ -62,6 +62,14 @@ const std::vector<IfThen> kRules{
      "The owls wake up", "The owls do not wake up"},
     {"Leo scores a goal", "Leo scores a goal", "Leo does not score a goal", "his team wins",
      "Leo's team wins", "Leo's team does not win"},
+    {"the phone rings", "The phone is ringing", "The phone is not ringing", "Grandpa answers it",
+     "Grandpa answers the phone", "Grandpa does not answer the phone"},
+    {"it snows", "It is snowing", "It is not snowing", "school starts late", "School starts late",
+     "School does not start late"},
+    {"Zoe waters the plant", "Zoe waters the plant", "Zoe does not water the plant",
+     "the plant grows", "The plant grows", "The plant does not grow"},
+    {"the baby is asleep", "The baby is asleep", "The baby is not asleep", "everyone whispers",
+     "Everyone whispers", "Not everyone whispers"},
 };
 
 const std::vector<const char*> kPeople{"Sam", "Ava", "Omar", "Lily", "Ben", "Nina"};
@@ -77,7 +85,7 @@ struct Built {
 class Inference : public SectionGenerator {
 public:
     std::string key() const override { return "inference"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Inference", Battery::verbal,

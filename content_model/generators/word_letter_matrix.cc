@@ -24,7 +24,7 @@ std::string moved(const std::string& group, int k) {
 class WordLetterMatrix : public SectionGenerator {
 public:
     std::string key() const override { return "word_letter_matrix"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Word and Letter Matrix", Battery::verbal,
@@ -87,6 +87,19 @@ public:
                 wrong.push_back(w);
         }
 
+        // Letters stand apart so each is read as a letter, never run together as a word.
+        auto spaced = [](const std::string& g) {
+            std::string out;
+            for (char c : g) {
+                if (!out.empty())
+                    out += ' ';
+                out += c;
+            }
+            return out;
+        };
+        for (auto& w : wrong)
+            w = spaced(w);
+
         Generated out;
         Item& item = out.item =
             kit::startItem(pack, key(), Battery::verbal, d, {"letter patterns", "alphabet order"});
@@ -94,20 +107,24 @@ public:
         Json rowsJson = Json::array();
         for (int r = 0; r < 3; ++r) {
             const bool last = r == 2;
-            grid += rows[r][0] + "   " + rows[r][1] + "   " + (last ? "?" : rows[r][2]) + "\n";
-            rowsJson.push_back(last ? Json{rows[r][0], rows[r][1], nullptr} : Json(rows[r]));
+            grid += spaced(rows[r][0]) + "   " + spaced(rows[r][1]) + "   " +
+                    (last ? "?" : spaced(rows[r][2])) + "\n";
+            rowsJson.push_back(
+                last ? Json{spaced(rows[r][0]), spaced(rows[r][1]), nullptr}
+                     : Json{spaced(rows[r][0]), spaced(rows[r][1]), spaced(rows[r][2])});
         }
         item.stem.text = grid + "Which letters belong where the question mark is?";
         const std::string letter =
-            kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(wrong), rng);
+            kit::placeChoices(item, {spaced(answer), "", nullptr}, kit::asTextChoices(wrong), rng);
         const std::string how =
             std::abs(step) == 1 ? "one place" : std::to_string(std::abs(step)) + " places";
         item.explanation.text =
             kit::explain("Each step to the right moves every letter " + how +
-                             (step > 0 ? " later" : " earlier") + " in the alphabet. " + middle +
-                             " becomes " + answer + ".",
+                             (step > 0 ? " later" : " earlier") + " in the alphabet. " +
+                             spaced(middle) + " becomes " + spaced(answer) + ".",
                          letter);
-        item.extra["rule"] = kit::wordRuleFor(item, answer, {{"rows", rowsJson}, {"shift", step}});
+        item.extra["rule"] =
+            kit::wordRuleFor(item, spaced(answer), {{"rows", rowsJson}, {"shift", step}});
         return out;
     }
 };

@@ -3,6 +3,7 @@
 // out; the worker never touches the main thread's objects. When the awaiting frame is gone the
 // result is dropped.
 
+#include "engine/async/post.h"
 #include "engine/async/task.h"
 
 #include <glib.h>
@@ -25,8 +26,10 @@ template <class R> struct WorkState {
     std::optional<StoredResult<R>> result;
     std::exception_ptr error;
     GMainContext* context = nullptr;
+    // Run on the worker but released on the main thread: what it captured may own the worker.
+    std::function<R()> fn;
 
-    void finishOnWorker(std::function<R()>& fn) {
+    void finishOnWorker() {
         try {
             if constexpr (std::is_void_v<R>) {
                 fn();
@@ -53,12 +56,10 @@ public:
         s_->handle = h;
         s_->context = g_main_context_ref_thread_default();
         auto s = s_;
-        auto fn = std::move(fn_);
-        post_([s, fn]() mutable {
-            s->finishOnWorker(fn);
-            auto* keep = new std::shared_ptr<WorkState<R>>(s);
-            g_main_context_invoke_full(s->context, G_PRIORITY_DEFAULT, &WorkAwaiter::back, keep,
-                                       nullptr);
+        s->fn = std::move(fn_);
+        post_([s]() mutable {
+            s->finishOnWorker();
+            postToContext(s->context, [s] { back(s); });
         });
     }
     StoredResult<R> await_resume() {
@@ -68,14 +69,11 @@ public:
     }
 
 private:
-    static gboolean back(gpointer data) {
-        std::unique_ptr<std::shared_ptr<WorkState<R>>> keep(
-            static_cast<std::shared_ptr<WorkState<R>>*>(data));
-        auto s = *keep;
+    static void back(const std::shared_ptr<WorkState<R>>& s) {
+        s->fn = nullptr;
         g_main_context_unref(s->context);
         if (s->alive)
             s->handle.resume();
-        return G_SOURCE_REMOVE;
     }
     std::function<R()> fn_;
     Post post_;

@@ -1,5 +1,7 @@
 #include "src/audio/flite_synth.h"
 
+#include "engine/async/post.h"
+
 #include <flite/flite.h>
 #include <glib.h>
 
@@ -53,14 +55,7 @@ std::string foldOne(gunichar c, const char* utf8, int bytes) {
 
 // Posts fn to the main loop that started the synthesis.
 void post(GMainContext* context, std::function<void()> fn) {
-    auto* call = new std::function<void()>(std::move(fn));
-    g_main_context_invoke_full(
-        context, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        call, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    postToContext(context, std::move(fn));
 }
 
 // Word timings from the utterance: each token found in the text in order, each of its spoken
