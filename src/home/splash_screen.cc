@@ -221,8 +221,7 @@ SplashScreen::SplashScreen()
     announce(wordmark_, ATK_ROLE_HEADING, "QuorVik");
     announce(*bar_, ATK_ROLE_PROGRESS_BAR, "Loading");
 
-    signal_size_allocate().connect(
-        [this](Gtk::Allocation& a) { layout(a.get_width(), a.get_height()); }, true);
+    column_.place = [this](int width, int height) { layout(width, height); };
     signal_map().connect([this] { startAnimation(); });
     signal_unmap().connect([this] { stopAnimation(); });
     show_all();

@@ -7,6 +7,9 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
+#include <functional>
+#include <memory>
+
 namespace qv {
 
 // The standard ease-in-out cubic (control points 0.42, 0 and 0.58, 1).
@@ -24,6 +27,18 @@ private:
     class Background;
     class Tile;
     class Bar;
+    // Places the column's children for its size before it allocates them.
+    class Column : public Gtk::Fixed {
+    public:
+        std::function<void(int, int)> place;
+
+    protected:
+        void on_size_allocate(Gtk::Allocation& a) override {
+            if (place)
+                place(a.get_width(), a.get_height());
+            Gtk::Fixed::on_size_allocate(a);
+        }
+    };
 
     void layout(int width, int height);
     bool tick(const Glib::RefPtr<Gdk::FrameClock>& clock);
@@ -32,7 +47,7 @@ private:
     void setPhase(double t);
 
     std::unique_ptr<Background> background_;
-    Gtk::Fixed column_;
+    Column column_;
     std::unique_ptr<Tile> tile_;
     Gtk::Label wordmark_;
     Gtk::Label tagline_;
