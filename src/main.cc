@@ -6,6 +6,7 @@
 #include "src/licences.h"
 #include "src/platform.h"
 #include "src/start.h"
+#include "src/ui/vik_podium.h"
 
 #include <gtkmm/main.h>
 
@@ -15,6 +16,7 @@ appcore_main(const qv::engine::AppcoreContext* context) {
     Gtk::Main::init_gtkmm_internals();
     qv::Platform::init(context->plugins, context->exeDir, context->arguments);
 
+    qv::VikPodium::setAssetsDir(qv::Platform::assetsRoot() + "/assets");
     qv::LicenceRegistry::add(qv::fontLicences(qv::Platform::assetsRoot()));
 
     qv::Boot::Start start(qv::_start(qv::currentStartPaths()));
