@@ -21,6 +21,10 @@ class JourneyFailed(Exception):
     pass
 
 
+class NotOnBus(JourneyFailed):
+    """The accessibility bus never listed the program: a set-up race, not the app's doing."""
+
+
 class App:
     """The program started with a private data folder; stopped by PID."""
 
@@ -46,7 +50,12 @@ class App:
         env.pop("NO_AT_BRIDGE", None)
         self.proc = subprocess.Popen([self.program] + self.args, env=env,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.root = wait_for(lambda: find_app(APP_ID), 20, "the application on the bus")
+        try:
+            self.root = wait_for(lambda: find_app(APP_ID), 20, "the application on the bus")
+        except JourneyFailed:
+            out, err = self.stop()
+            raise NotOnBus(f"the application never appeared on the accessibility bus "
+                                f"(exit {self.proc.returncode}): {err[-3000:]}")
         return self
 
     def stop(self):
@@ -143,6 +152,9 @@ def run(journey):
     """Runs journey(), printing a closing line CTest can read."""
     try:
         journey()
+    except NotOnBus as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(3)
     except JourneyFailed as e:
         print(f"FAILED: {e}", file=sys.stderr)
         sys.exit(1)

@@ -10,4 +10,14 @@ export QV_BUILD_DIR="$build"
 export PYTHONPATH="$here${PYTHONPATH:+:$PYTHONPATH}"
 export QUORVIK_AUDIO_SINK="${QUORVIK_AUDIO_SINK:-fakesink sync=true}"
 export GSETTINGS_BACKEND=memory
-exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 "$journey"
+run() { xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- /usr/bin/python3 "$journey"; }
+# Exit 3: the accessibility bus never listed the program (a start-up race of the bus itself);
+# the journey gets one more try in a fresh display and session.
+status=0
+run || status=$?
+if [ "$status" = 3 ]; then
+    echo "accessibility bus did not list the program; trying the journey once more" >&2
+    status=0
+    run || status=$?
+fi
+exit "$status"
