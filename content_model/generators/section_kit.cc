@@ -82,13 +82,13 @@ Item startItem(const PackContext& pack, const std::string& key, Battery battery,
 
 namespace {
 
-Choice toChoice(const ChoiceSpec& spec, std::size_t index) {
+Choice toChoice(const ChoiceSpec& shown, std::size_t index) {
     Choice c;
     c.id = letter(index);
-    if (!spec.text.empty())
-        c.text = spec.text;
-    if (!spec.image.empty())
-        c.image = spec.image;
+    if (!shown.text.empty())
+        c.text = shown.text;
+    if (!shown.image.empty())
+        c.image = shown.image;
     return c;
 }
 
