@@ -155,5 +155,52 @@ TEST(PackCheck, SameQuestionTwiceInASectionIsNamed) {
     EXPECT_EQ(only(checkPack(v), "section-size").size(), 1u);
 }
 
+// A word question: stem, choices in order, the right one and its explanation.
+Json wordItem(const std::string& stem, const std::vector<std::string>& choices, int answer,
+              const std::string& why) {
+    Json item{{"id", "x"}, {"subtest", "verbal_analogies"}, {"stem", {{"text", stem}}}};
+    item["choices"] = Json::array();
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        item["choices"].push_back({{"id", std::string(1, char('A' + i))}, {"text", choices[i]}});
+    item["answer"] = std::string(1, char('A' + answer));
+    item["explanation"] = {
+        {"text", why + " That is answer " + item["answer"].get<std::string>() + "."}};
+    return item;
+}
+
+TEST(PackCheck, SameQuestionMeansSameStemAnswerAndReasoning) {
+    const std::string stem = "Conductor is to baton as knight is to ___.";
+    const std::string why = "A conductor uses a baton. In the same way, a knight uses a sword.";
+    const Json base = wordItem(stem, {"castle", "sword", "needle"}, 1, why);
+    const std::string oddStem = "Which word does NOT belong with the others?";
+    struct Case {
+        const char* what;
+        Json other;
+        bool same;
+    };
+    const std::vector<Case> cases{
+        {"other wrong choices, in another order",
+         wordItem(stem, {"sword", "wrench", "castle"}, 0, why), true},
+        {"another right answer", wordItem(stem, {"castle", "horse", "needle"}, 1, why), false},
+        {"another stem",
+         wordItem("Painter is to brush as knight is to ___.", {"castle", "sword", "needle"}, 1,
+                  why),
+         false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(questionKey(c.other) == questionKey(base), c.same) << c.what;
+    // Odd one out: the stem is the same for every item; the group in the explanation tells
+    // the questions apart even when the odd word repeats.
+    EXPECT_NE(questionKey(wordItem(oddStem, {"van", "sock", "scarf"}, 0,
+                                   "Sock, scarf are all clothes. Van is not.")),
+              questionKey(wordItem(oddStem, {"van", "ant", "bee"}, 0,
+                                   "Ant, bee are all insects. Van is not.")));
+    // Stem pictures that are not choices are part of the question.
+    Json pictured = base, otherPicture = base;
+    pictured["assets"] = {"fig/p-stem.svg"};
+    otherPicture["assets"] = {"fig/q-stem.svg"};
+    EXPECT_NE(questionKey(pictured), questionKey(otherPicture));
+}
+
 } // namespace
 } // namespace qv::packgen

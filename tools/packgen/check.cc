@@ -43,22 +43,29 @@ std::string unspeakable(const std::string& text) {
     return "";
 }
 
+} // namespace
+
 std::string questionKey(const Json& item) {
+    std::set<std::string> shownAsChoices;
+    const Json* right = nullptr;
+    for (const auto& ch : item.at("choices")) {
+        if (ch.contains("image"))
+            shownAsChoices.insert(ch.value("image", ""));
+        if (ch.value("id", "") == item.value("answer", ""))
+            right = &ch;
+    }
     Json key = Json::array();
     key.push_back(item.value("stem", Json::object()).value("text", ""));
-    if (item.contains("layout"))
-        key.push_back(item["layout"]);
+    key.push_back(item.contains("layout") ? item["layout"] : Json());
     for (const auto& a : item.value("assets", Json::array()))
-        key.push_back(a);
-    std::multiset<std::string> choices;
-    for (const auto& ch : item.at("choices"))
-        choices.insert(ch.value("image", "") + "|" + ch.value("text", ""));
-    for (const auto& c : choices)
-        key.push_back(c);
+        if (!shownAsChoices.count(a.get<std::string>()))
+            key.push_back(a);
+    key.push_back(right ? right->value("image", "") + "|" + right->value("text", "") : "");
+    static const std::regex letter(R"(\s*That is answer [A-E]\.$)");
+    key.push_back(std::regex_replace(item.value("explanation", Json::object()).value("text", ""),
+                                     letter, ""));
     return key.dump();
 }
-
-} // namespace
 
 std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
     std::vector<Problem> out;
@@ -159,7 +166,7 @@ std::vector<Problem> checkPack(const PackView& pack) {
                 {pack.slug, key, "section-size",
                  "has " + std::to_string(section.at("items").size()) + " items, fewer than 60"});
         for (int d = 1; d <= 5; ++d)
-            if (perDifficulty[d] < 8)
+            if (perDifficulty[d] < 12)
                 out.push_back({pack.slug, key, "difficulty-spread",
                                "has " + std::to_string(perDifficulty[d]) + " items of difficulty " +
                                    std::to_string(d)});

@@ -32,6 +32,11 @@ std::vector<Problem> checkPack(const PackView& pack);
 // Problems of one item only (no section-wide checks).
 std::vector<Problem> checkItem(const PackView& pack, const Json& item);
 
+// What makes two items of a section the same question for a child: the same stem text and
+// stem pictures, the same right answer and the same reasoning (the explanation without its
+// answer letter). Changing only the wrong choices or their order does not make a new question.
+std::string questionKey(const Json& item);
+
 // Reads a pack folder from disk.
 PackView readPackFolder(const std::string& folder, const std::string& slug);
 

@@ -3,8 +3,8 @@
 //   packgen build [--partial] <data dir> <server dir> <cache dir>
 //   packgen check <data dir>
 //   packgen one <test> <level> <out dir> <cache dir>
-//   packgen preview <slug> <item id | section key> <out.png>   (packs of the build beside it,
-//                                                              or of $QV_DATA_DIR)
+//   packgen preview <slug> <item id | section key[@difficulty,...]> <out.png> [scale]
+//                  (packs of the build beside it, or of $QV_DATA_DIR)
 
 #include "tools/packgen/check.h"
 #include "tools/packgen/pack_builder.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
             PackPlan plan = planFor(args[1], args[2]);
             return buildOne(plan, args[3], args[4]);
         }
-        if (args.size() == 4 && args[0] == "preview") {
+        if ((args.size() == 4 || args.size() == 5) && args[0] == "preview") {
             std::string data;
             if (const char* env = std::getenv("QV_DATA_DIR"); env && *env)
                 data = env;
@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
                     (std::filesystem::canonical("/proc/self/exe").parent_path() / "../../bin/data")
                         .lexically_normal()
                         .string();
-            const int n = previewItems(data + "/packs/" + args[1], args[2], args[3]);
+            const int n = previewItems(data + "/packs/" + args[1], args[2], args[3],
+                                       args.size() == 5 ? std::stod(args[4]) : 1.0);
             std::cout << args[3] << ": " << n << " items\n";
             return 0;
         }
@@ -76,9 +77,9 @@ int main(int argc, char** argv) {
         std::cerr << "packgen: " << e.what() << "\n";
         return 2;
     }
-    std::cerr
-        << "usage: packgen build [--partial] <data dir> <server dir> <cache dir> | check "
-           "<data dir> | "
-           "one <test> <level> <out dir> <cache dir> | preview <slug> <item|section> <out.png>\n";
+    std::cerr << "usage: packgen build [--partial] <data dir> <server dir> <cache dir> | check "
+                 "<data dir> | "
+                 "one <test> <level> <out dir> <cache dir> | preview <slug> <item|section[@d,...]> "
+                 "<out.png> [scale]\n";
     return 2;
 }

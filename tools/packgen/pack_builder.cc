@@ -51,20 +51,6 @@ void writeIfChanged(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string questionKey(const Item& item) {
-    Json k = Json::array({item.stem.text.value_or("")});
-    if (item.extra.contains("layout"))
-        k.push_back(item.extra["layout"]);
-    for (const auto& a : item.assets)
-        k.push_back(a);
-    std::multiset<std::string> choices;
-    for (const auto& c : item.choices)
-        choices.insert(c.image.value_or("") + "|" + c.text.value_or(""));
-    for (const auto& c : choices)
-        k.push_back(c);
-    return k.dump();
-}
-
 GenPack generate(const PackPlan& plan) {
     GenPack g;
     g.plan = plan;
@@ -88,7 +74,7 @@ GenPack generate(const PackPlan& plan) {
                     12;
                 gen::Generated out = gen->make(ctx, d, seed);
                 Item& item = out.item;
-                if (!seen.insert(questionKey(item)).second)
+                if (!seen.insert(questionKey(item.toJson())).second)
                     continue;
                 ++made;
                 char num[16];
@@ -119,7 +105,7 @@ GenPack generate(const PackPlan& plan) {
                 g.items.push_back(item.toJson());
                 ids.push_back(item.id);
             }
-            if (made < 8)
+            if (made < kPerDifficulty)
                 throw std::runtime_error(plan.slug + " " + key + ": only " + std::to_string(made) +
                                          " different items of difficulty " + std::to_string(d));
         }

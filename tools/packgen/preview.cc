@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace qv::packgen {
 namespace {
 
-constexpr double kWidth = 900, kPad = 16, kGap = 10;
+constexpr double kPad = 16, kGap = 10;
 
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
@@ -50,11 +52,14 @@ double text(cairo_t* cr, const std::string& s, double x, double y, double width,
 struct Preview {
     std::string dir;
     Json images;
+    double scale = 1;   // pictures are drawn at this multiple of their natural size
+    double width = 900; // of the whole page; grows to hold the widest row of pictures
+    mutable double needed = 0;
 
     std::pair<double, double> sizeOf(const std::string& name) const {
         if (images.contains(name))
-            return {images[name][0].get<double>(), images[name][1].get<double>()};
-        return {120, 120};
+            return {images[name][0].get<double>() * scale, images[name][1].get<double>() * scale};
+        return {120 * scale, 120 * scale};
     }
 
     // Draws a picture (or the missing-cell tile for an empty name) with its top left at x, y.
@@ -62,12 +67,12 @@ struct Preview {
         const auto [w, h] = sizeOf(name);
         if (name.empty()) {
             cairo_set_source_rgb(cr, 1, 0.97, 0.88);
-            cairo_rectangle(cr, x, y, 120, 120);
+            cairo_rectangle(cr, x, y, w, h);
             cairo_fill_preserve(cr);
             cairo_set_source_rgb(cr, 0.95, 0.64, 0.23);
             cairo_set_line_width(cr, 2.5);
             cairo_stroke(cr);
-            text(cr, "?", x + 45, y + 30, 60, 48, true);
+            text(cr, "?", x + w * 0.375, y + h * 0.25, w / 2, int(48 * scale), true);
             return;
         }
         std::string file = dir + "/" + name;
@@ -125,10 +130,10 @@ struct Preview {
             text(c,
                  it.value("id", "") + "  (difficulty " + std::to_string(it.value("difficulty", 0)) +
                      ", answer " + it.value("answer", "") + ")",
-                 kPad, y + h, kWidth - 2 * kPad, 13, true, draw);
+                 kPad, y + h, width - 2 * kPad, 13, true, draw);
         cairo_set_source_rgb(c, 0.1, 0.1, 0.1);
         h += text(c, it.value("stem", Json::object()).value("text", ""), kPad, y + h,
-                  kWidth - 2 * kPad, 16, false, draw) +
+                  width - 2 * kPad, 16, false, draw) +
              kGap;
         const auto [stem, perRow] = stemOf(it);
         double rowH = 0, x = kPad;
@@ -141,8 +146,9 @@ struct Preview {
             const auto [w, ph] = sizeOf(stem[i]);
             if (draw)
                 picture(c, stem[i], x, y + h);
-            x += (stem[i].empty() ? 120 : w) + kGap;
-            rowH = std::max(rowH, stem[i].empty() ? 120.0 : ph);
+            x += w + kGap;
+            needed = std::max(needed, x + kPad);
+            rowH = std::max(rowH, ph);
         }
         h += rowH + (stem.empty() ? 0 : 2 * kGap);
         x = kPad;
@@ -166,16 +172,17 @@ struct Preview {
             if (!ch.contains("image"))
                 w = 160;
             x += w + kGap;
+            needed = std::max(needed, x + kPad);
             choiceH = std::max(choiceH, ph + 26);
         }
         h += choiceH;
         cairo_set_source_rgb(c, 0.35, 0.35, 0.35);
         h += text(c, it.value("explanation", Json::object()).value("text", ""), kPad, y + h,
-                  kWidth - 2 * kPad, 13, false, draw) +
+                  width - 2 * kPad, 13, false, draw) +
              kPad;
         if (draw) {
             cairo_set_source_rgb(c, 0.75, 0.75, 0.75);
-            cairo_rectangle(c, 0, y + h - 1, kWidth, 1);
+            cairo_rectangle(c, 0, y + h - 1, width, 1);
             cairo_fill(c);
         }
         return h;
@@ -191,27 +198,42 @@ Json readJson(const std::string& path) {
 
 } // namespace
 
-int previewItems(const std::string& packDir, const std::string& what, const std::string& out) {
-    Preview p{packDir, readJson(packDir + "/images.json")};
+int previewItems(const std::string& packDir, const std::string& what, const std::string& out,
+                 double scale) {
+    Preview p{packDir, readJson(packDir + "/images.json"), scale};
     const Json items = readJson(packDir + "/items.json");
+    // "section@1,5" narrows a section to those difficulties.
+    std::string key = what;
+    std::set<int> only;
+    if (const auto at = what.find('@'); at != std::string::npos) {
+        key = what.substr(0, at);
+        std::stringstream list(what.substr(at + 1));
+        for (std::string d; std::getline(list, d, ',');)
+            only.insert(std::stoi(d));
+    }
     std::vector<const Json*> chosen;
     std::map<int, int> perDifficulty;
     for (const auto& it : items) {
-        if (it.value("id", "") == what)
+        const int d = it.value("difficulty", 0);
+        if (it.value("id", "") == key)
             chosen = {&it};
-        else if (it.value("subtest", "") == what && perDifficulty[it.value("difficulty", 0)]++ < 2)
+        else if (it.value("subtest", "") == key && (only.empty() || only.count(d)) &&
+                 perDifficulty[d]++ < 2)
             chosen.push_back(&it);
-        if (!chosen.empty() && chosen.back()->value("id", "") == what)
+        if (!chosen.empty() && chosen.back()->value("id", "") == key)
             break;
     }
     if (chosen.empty())
         throw std::runtime_error("No item or section \"" + what + "\" in " + packDir);
     Surface scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
     cairo_t* measure = cairo_create(scratch.get());
+    for (const Json* it : chosen)
+        p.item(nullptr, *it, 0, measure);
+    p.width = std::max(p.width, p.needed);
     double height = 0;
     for (const Json* it : chosen)
         height += p.item(nullptr, *it, height, measure);
-    Surface page(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth), int(height) + 1),
+    Surface page(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(p.width), int(height) + 1),
                  cairo_surface_destroy);
     cairo_t* cr = cairo_create(page.get());
     cairo_set_source_rgb(cr, 1, 1, 1);
