@@ -382,9 +382,10 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
             EXPECT_EQ(contents.size(), item.choices.size()) << "two choices look the same";
             for (const auto& p : g.pictures)
                 for (const auto& part : p.drawing.value("items", Json::array()))
-                    if (part.value("k", "") == "obj")
+                    if (part.value("k", "") == "obj") {
                         EXPECT_TRUE(objectNamed(part.value("name", "")))
                             << "no such object: " << part.dump();
+                    }
             answerCounts[item.answer]++;
 
             ASSERT_TRUE(item.extra.contains("rule"));
@@ -401,10 +402,12 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
                     EXPECT_EQ(item.choices[i].id, item.answer) << rule.dump();
                 }
                 // A choice with text shows its value.
-                if (item.choices[i].text && values[i].is_string())
+                if (item.choices[i].text && values[i].is_string()) {
                     EXPECT_EQ(*item.choices[i].text, values[i].get<std::string>());
-                if (item.choices[i].text && values[i].is_number())
+                }
+                if (item.choices[i].text && values[i].is_number()) {
                     EXPECT_EQ(*item.choices[i].text, kit::joinNumbers({values[i].get<int>()}));
+                }
             }
             EXPECT_EQ(fits, 1) << rule.dump();
             const std::string suffix = "That is answer " + item.answer + ".";
