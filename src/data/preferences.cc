@@ -6,8 +6,11 @@
 #include <glib/gstdio.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
@@ -36,22 +39,40 @@ Statement prepare(sqlite3* db, const char* sql) {
     return Statement(s);
 }
 
-using Rows = std::vector<std::pair<std::string, std::string>>;
+std::string dirnameOf(const std::string& path) {
+    gchar* d = g_path_get_dirname(path.c_str());
+    std::string out(d);
+    g_free(d);
+    return out;
+}
+
+std::size_t commonPrefix(const std::string& a, const std::string& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    auto [ai, bi] = std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin());
+    return std::size_t(ai - a.begin());
+}
 
 } // namespace
 
 // The connection and its statements; used only on the store's thread after opening.
+//
+// A value is kept as consecutive parts of `partSize` bytes (the last one shorter), so a list
+// that grows by one answer rewrites only its last part instead of every page of a list several
+// megabytes long.
 struct Preferences::Db {
+    static constexpr std::size_t partSize = 64 * 1024;
+
     struct Close {
         void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
     };
     std::unique_ptr<sqlite3, Close> db;
     Statement put;
-    Statement del;
+    Statement trim;
+    // What the file holds for each key, to find the parts a write changes.
+    std::unordered_map<std::string, Value> written;
 
-    Rows open(const std::string& path) {
-        std::string folder = Glib_dirname(path);
-        g_mkdir_with_parents(folder.c_str(), 0700);
+    Entries open(const std::string& path) {
+        g_mkdir_with_parents(dirnameOf(path).c_str(), 0700);
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &raw,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -62,34 +83,90 @@ struct Preferences::Db {
         sqlite3_busy_timeout(raw, 5000);
         exec(raw, "PRAGMA journal_mode=WAL");
         exec(raw, "PRAGMA synchronous=FULL");
-        // Each answer rewrites a list of several megabytes; checkpointing after every such
-        // commit would write it to the disk a second time.
-        exec(raw, "PRAGMA wal_autocheckpoint=16384");
-        exec(raw, "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, "
-                  "value TEXT NOT NULL)");
-        put = prepare(raw, "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-        del = prepare(raw, "DELETE FROM preferences WHERE key = ?1");
-        Rows rows;
-        Statement all = prepare(raw, "SELECT key, value FROM preferences");
+        exec(raw, "CREATE TABLE IF NOT EXISTS preference_parts (key TEXT NOT NULL, "
+                  "part INTEGER NOT NULL, value BLOB NOT NULL, PRIMARY KEY (key, part))");
+        put = prepare(raw, "INSERT INTO preference_parts (key, part, value) VALUES (?1, ?2, ?3) "
+                           "ON CONFLICT(key, part) DO UPDATE SET value = excluded.value");
+        trim = prepare(raw, "DELETE FROM preference_parts WHERE key = ?1 AND part >= ?2");
+
+        Entries entries;
+        std::string key, value;
+        Statement all = prepare(raw, "SELECT key, value FROM preference_parts ORDER BY key, part");
+        auto flush = [&] {
+            if (!key.empty())
+                entries[key] = Value(new std::string(std::move(value)));
+            value.clear();
+        };
         while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-            auto text = [&](int col) {
-                auto* p = reinterpret_cast<const char*>(sqlite3_column_text(all.get(), col));
-                return std::string(p ? p : "", std::size_t(sqlite3_column_bytes(all.get(), col)));
-            };
-            rows.emplace_back(text(0), text(1));
+            std::string rowKey = columnText(all.get(), 0);
+            if (rowKey != key) {
+                flush();
+                key = std::move(rowKey);
+            }
+            value += columnText(all.get(), 1);
         }
         if (rc != SQLITE_DONE)
             fail(raw, "read");
-        return rows;
+        flush();
+        written.insert(entries.begin(), entries.end());
+        _adoptSingleRowTable(entries);
+        return entries;
     }
 
-    void write(const std::string& key, const std::string* value) {
-        sqlite3_stmt* s = value ? put.get() : del.get();
+    // Stores value under key (removes the key when value is null) in one transaction, writing
+    // only the parts from the first byte that differs from what the file holds.
+    void write(const std::string& key, const Value& value) {
+        auto known = written.find(key);
+        Value old = known == written.end() ? nullptr : known->second;
+        exec(db.get(), "SAVEPOINT write");
+        try {
+            if (!value) {
+                trimFrom(key, 0);
+            } else {
+                std::size_t parts =
+                    std::max<std::size_t>(1, (value->size() + partSize - 1) / partSize);
+                std::size_t first = old ? commonPrefix(*old, *value) / partSize : 0;
+                for (std::size_t part = first; part < parts; ++part)
+                    putPart(key, part, std::string_view(*value).substr(part * partSize, partSize));
+                if (old && old->size() > parts * partSize)
+                    trimFrom(key, parts);
+            }
+            exec(db.get(), "RELEASE write");
+        } catch (...) {
+            sqlite3_exec(db.get(), "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
+            throw;
+        }
+        if (value)
+            written[key] = value;
+        else
+            written.erase(key);
+    }
+
+private:
+    static std::string columnText(sqlite3_stmt* s, int col) {
+        auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+        return std::string(p ? p : "", std::size_t(sqlite3_column_bytes(s, col)));
+    }
+
+    void putPart(const std::string& key, std::size_t part, std::string_view bytes) {
+        sqlite3_stmt* s = put.get();
         sqlite3_reset(s);
         sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-        if (value)
-            sqlite3_bind_text64(s, 2, value->data(), value->size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int64(s, 2, sqlite3_int64(part));
+        // A zero-length blob, never NULL, for an empty value.
+        sqlite3_bind_blob64(s, 3, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_STATIC);
+        step(s, key);
+    }
+
+    void trimFrom(const std::string& key, std::size_t part) {
+        sqlite3_stmt* s = trim.get();
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 2, sqlite3_int64(part));
+        step(s, key);
+    }
+
+    void step(sqlite3_stmt* s, const std::string& key) {
         int rc = sqlite3_step(s);
         sqlite3_clear_bindings(s);
         sqlite3_reset(s);
@@ -97,11 +174,37 @@ struct Preferences::Db {
             fail(db.get(), "write " + key);
     }
 
-    static std::string Glib_dirname(const std::string& path) {
-        gchar* d = g_path_get_dirname(path.c_str());
-        std::string out(d);
-        g_free(d);
-        return out;
+    // Files written before values were split hold one row per key in a table "preferences";
+    // their rows move into parts once, in one transaction, and that table goes.
+    void _adoptSingleRowTable(Entries& entries) {
+        sqlite3* raw = db.get();
+        Statement exists = prepare(
+            raw, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'preferences'");
+        bool found = sqlite3_step(exists.get()) == SQLITE_ROW;
+        exists.reset();
+        if (!found)
+            return;
+        exec(raw, "BEGIN IMMEDIATE");
+        try {
+            Statement rows = prepare(raw, "SELECT key, value FROM preferences");
+            int rc;
+            while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+                std::string key = columnText(rows.get(), 0);
+                Value value(new std::string(columnText(rows.get(), 1)));
+                if (entries.count(key))
+                    continue; // a part already written wins
+                write(key, value);
+                entries[key] = value;
+            }
+            if (rc != SQLITE_DONE)
+                fail(raw, "read");
+            rows.reset();
+            exec(raw, "DROP TABLE preferences");
+            exec(raw, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
 };
 
@@ -116,10 +219,8 @@ std::string Preferences::defaultPath() {
 Task<std::shared_ptr<Preferences>> Preferences::open(std::string path) {
     std::shared_ptr<Preferences> prefs(new Preferences(path));
     Db* db = prefs->_db.get();
-    std::function<Rows()> job = [db, path] { return db->open(path); };
-    Rows rows = co_await prefs->_worker.run(std::move(job));
-    for (auto& [key, value] : rows)
-        prefs->_values[key] = Value(new std::string(std::move(value)));
+    std::function<Entries()> job = [db, path] { return db->open(path); };
+    prefs->_values = co_await prefs->_worker.run(std::move(job));
     co_return prefs;
 }
 
@@ -148,7 +249,7 @@ Task<void> Preferences::remove(std::string key) {
 
 Task<void> Preferences::_write(std::string key, Value value) {
     Db* db = _db.get();
-    std::function<void()> job = [db, key, value] { db->write(key, value.get()); };
+    std::function<void()> job = [db, key, value] { db->write(key, value); };
     co_await _worker.run(std::move(job));
 }
 

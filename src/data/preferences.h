@@ -1,6 +1,7 @@
 #pragma once
 // The platform's key-value preferences store: an SQLite file with one table of key -> text
-// (WAL, synchronous=FULL). Every value is held in memory too; reads never touch the disk. A
+// (WAL, synchronous=FULL), each text kept in parts so that a long list that grows rewrites
+// only its end. Every value is held in memory too; reads never touch the disk. A
 // write updates the in-memory view at once and is done on the store's own thread, in the order
 // the writes began; its task ends when the row is durable.
 

@@ -1,5 +1,8 @@
 #include "src/data/store.h"
 
+#include "engine/async/timers.h"
+#include "src/data/safe_copy_text.h"
+
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
@@ -18,48 +21,6 @@ const std::string prefix = "qv.";
 
 bool isOurKey(const std::string& key) {
     return key.compare(0, prefix.size(), prefix) == 0;
-}
-
-void appendEscaped(std::string& out, const std::string& text) {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0; // start of the bytes not yet copied
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(text, run, i - run);
-        run = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-    out.append(text, run, std::string::npos);
-    out += '"';
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -140,7 +101,7 @@ bool SavedIds::erase(const std::string& id) {
 
 LocalStore::LocalStore(std::shared_ptr<Preferences> prefs, std::optional<std::string> safeCopyFile)
     : _prefs(std::move(prefs)), _safeCopyFile(std::move(safeCopyFile)),
-      _copier(std::make_unique<Worker>()) {}
+      _copyText(std::make_unique<SafeCopyText>()), _copier(std::make_unique<Worker>()) {}
 
 LocalStore::~LocalStore() = default;
 
@@ -163,26 +124,7 @@ std::string LocalStore::_savedKey(const std::string& childId) {
 }
 
 std::string LocalStore::safeCopyText(const Preferences::Entries& entries) {
-    std::size_t size = 2;
-    for (const auto& [key, value] : entries)
-        if (isOurKey(key))
-            size += key.size() + value->size() + value->size() / 8 + 8;
-    std::string out;
-    out.reserve(size);
-    out += '{';
-    bool first = true;
-    for (const auto& [key, value] : entries) {
-        if (!isOurKey(key))
-            continue;
-        if (!first)
-            out += ',';
-        first = false;
-        appendEscaped(out, key);
-        out += ':';
-        appendEscaped(out, *value);
-    }
-    out += '}';
-    return out;
+    return SafeCopyText::of(entries);
 }
 
 std::vector<Json> LocalStore::_list(const std::string& key) {
@@ -208,15 +150,21 @@ Task<void> LocalStore::_set(std::string key, std::string text) {
     co_await _setValue(std::move(key), std::move(value));
 }
 
+// The preferences store takes the change into its in-memory view as its write begins, so the
+// safe copy taken right after already holds it. The two files are then made durable side by
+// side, each on its own thread: an answer costs the slower of the two disk flushes, not their
+// sum. A failed store write still fails the operation once both have ended.
 Task<void> LocalStore::_setValue(std::string key, Preferences::Value value) {
-    co_await _prefs->set(std::move(key), std::move(value));
-    co_await _writeSafeCopy();
+    Task<void> stored = _prefs->set(std::move(key), std::move(value));
+    Task<void> copied = _writeSafeCopy();
+    co_await whenAll(std::move(stored), std::move(copied));
 }
 
 Task<void> LocalStore::_remove(std::string key) {
     _wellFormed.erase(key);
-    co_await _prefs->remove(std::move(key));
-    co_await _writeSafeCopy();
+    Task<void> removed = _prefs->remove(std::move(key));
+    Task<void> copied = _writeSafeCopy();
+    co_await whenAll(std::move(removed), std::move(copied));
 }
 
 // The copy is taken from the in-memory view now and written on the copier thread; copies are
@@ -229,10 +177,11 @@ Task<void> LocalStore::_writeSafeCopy() {
         if (isOurKey(key))
             snapshot.emplace(key, value);
     std::string path = *_safeCopyFile;
-    std::function<void()> job = [snapshot, path] {
+    SafeCopyText* maker = _copyText.get();
+    std::function<void()> job = [snapshot, path, maker] {
         std::string text;
         try {
-            text = safeCopyText(snapshot);
+            text = maker->update(snapshot);
         } catch (const std::exception& e) {
             g_debug("Safe copy not written: %s", e.what());
             return;

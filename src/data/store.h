@@ -17,6 +17,8 @@
 
 namespace qv {
 
+class SafeCopyText;
+
 // Item identifiers in the order saved; a later duplicate is dropped.
 class SavedIds {
 public:
@@ -91,6 +93,8 @@ private:
     // Stored list texts known to be well-formed arrays of objects (they were decoded, or this
     // store wrote them), so an append can extend the text instead of decoding it again.
     std::unordered_map<std::string, std::weak_ptr<const std::string>> _wellFormed;
+    // Used only by the copier's jobs; outlives the copier, which finishes its queue first.
+    std::unique_ptr<SafeCopyText> _copyText;
     // Writes the safe copy off the main thread, in the order the copies were taken.
     std::unique_ptr<Worker> _copier;
 };

@@ -2,6 +2,7 @@
 // when it must not happen), list edits, malformed stored values and appends to large lists.
 
 #include "src/data/preferences.h"
+#include "src/data/safe_copy_text.h"
 #include "src/data/store.h"
 #include "tests/support/run_sync.h"
 
@@ -288,4 +289,42 @@ TEST_F(StoreTest, ManyAppendsReadBackInOrder) {
     losePreferences();
     auto restored = open();
     EXPECT_EQ(itemIds(runSync(restored->attempts("c"))), expected);
+}
+
+TEST(SafeCopyTextTest, ReusedEscapingMatchesEscapingFromScratch) {
+    // Values change the way the store changes them (lists that grow before their closing
+    // bracket) and in every other way, with escapes right at the bytes that change.
+    auto value = [](std::string text) { return Preferences::Value(new std::string(text)); };
+    Preferences::Entries entries;
+    SafeCopyText maker;
+    auto check = [&](const char* what) {
+        std::string text = maker.update(entries);
+        EXPECT_EQ(text, SafeCopyText::of(entries)) << what;
+        Json decoded = Json::parse(text);
+        std::size_t ours = 0;
+        for (const auto& [key, stored] : entries) {
+            if (key.rfind("qv.", 0) != 0)
+                continue;
+            ++ours;
+            EXPECT_EQ(decoded.at(key).get<std::string>(), *stored) << what << " " << key;
+        }
+        EXPECT_EQ(decoded.size(), ours) << what;
+    };
+    entries["qv.list"] = value("[]");
+    entries["other.key"] = value("not copied");
+    check("first copy");
+    entries["qv.list"] = value("[{\"a\":\"x\\\"y\"}]");
+    check("grown from empty");
+    entries["qv.list"] = value("[{\"a\":\"x\\\"y\"},{\"b\":\"tab\there\nline\\\\\"}]");
+    check("grown before the bracket");
+    entries["qv.list"] = value("[{\"a\":\"x\\\"y\"},{\"b\":\"\x01\x1f\"}]");
+    check("changed where escapes were");
+    entries["qv.list"] = value("[{\"a\":\"x\\");
+    check("cut inside an escape");
+    entries["qv.zz \"quoted\" key"] = value("\"\"\"");
+    check("a key that needs escaping");
+    entries.erase("qv.list");
+    check("removed");
+    entries["qv.list"] = value("");
+    check("back, empty");
 }

@@ -1,0 +1,116 @@
+// The preferences store on disk: values that grow, shrink and cross the boundaries of the parts
+// they are kept in read back exactly after reopening; files with the older one-row-per-key table
+// are taken over.
+
+#include "src/data/preferences.h"
+#include "tests/support/run_sync.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace qv;
+using qv::testing::runSync;
+
+namespace {
+
+constexpr std::size_t part = 64 * 1024;
+
+std::string text(std::size_t size, char fill = 'a') {
+    std::string out(size, fill);
+    for (std::size_t i = 0; i < size; i += 997)
+        out[i] = char('0' + i % 10);
+    return out;
+}
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gchar* d = g_dir_make_tmp("qv-prefs-XXXXXX", nullptr);
+        dir = d;
+        g_free(d);
+        path = dir + "/preferences.sqlite3";
+    }
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::shared_ptr<Preferences> open() { return runSync(Preferences::open(path)); }
+
+    std::string dir, path;
+};
+
+} // namespace
+
+TEST_F(PreferencesTest, ValuesReadBackAfterEveryChangeOfSize) {
+    // Each step replaces the value; the file must hold exactly the latest one, whatever parts
+    // the step added, changed or left behind.
+    struct Step {
+        const char* what;
+        std::string value;
+    };
+    std::string grown = text(3 * part + 17);
+    std::string edited = grown;
+    edited[part + 5] = '#'; // a change inside an early part, the rest unchanged
+    const std::vector<Step> steps = {
+        {"small", "[1]"},
+        {"grows past one part", text(part + 1)},
+        {"exactly one part", text(part)},
+        {"grows over several parts", grown},
+        {"appended before the end", grown.substr(0, grown.size() - 1) + ",x]"},
+        {"edited in an early part", edited},
+        {"shrinks to a whole number of parts", text(2 * part, 'b')},
+        {"shrinks inside the first part", "[]"},
+        {"empty", ""},
+        {"grows again", text(part * 2 + 3, 'c')},
+    };
+    auto prefs = open();
+    for (const auto& step : steps) {
+        runSync(prefs->set("qv.list", step.value));
+        runSync(prefs->set("qv.other", std::string("o")));
+        prefs.reset();
+        prefs = open();
+        ASSERT_NE(prefs->get("qv.list"), nullptr) << step.what;
+        EXPECT_EQ(*prefs->get("qv.list"), step.value) << step.what;
+        EXPECT_EQ(*prefs->get("qv.other"), "o") << step.what;
+    }
+    runSync(prefs->remove("qv.list"));
+    prefs.reset();
+    prefs = open();
+    EXPECT_EQ(prefs->get("qv.list"), nullptr);
+    EXPECT_EQ(prefs->entries().size(), 1u);
+}
+
+TEST_F(PreferencesTest, TakesOverTheOneRowPerKeyTable) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT "
+                           "NOT NULL); INSERT INTO preferences VALUES ('qv.a', 'one');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::string big = text(2 * part + 9);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO preferences VALUES ('qv.big', ?1)", -1, &insert, nullptr);
+    sqlite3_bind_text(insert, 1, big.data(), int(big.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    for (int round = 0; round < 2; ++round) { // taken over once, then read from the parts
+        auto prefs = open();
+        ASSERT_EQ(prefs->entries().size(), 2u) << round;
+        EXPECT_EQ(*prefs->get("qv.a"), "one");
+        EXPECT_EQ(*prefs->get("qv.big"), big);
+        runSync(prefs->set("qv.big", big + "!"));
+        big += "!";
+    }
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'preferences'", -1,
+                       &tables, nullptr);
+    ASSERT_EQ(sqlite3_step(tables), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(tables, 0), 0) << "the old table is gone";
+    sqlite3_finalize(tables);
+    sqlite3_close(db);
+}
