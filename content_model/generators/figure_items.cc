@@ -166,6 +166,15 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
     const auto has = [&](const std::string& a) {
         return std::find(changed.begin(), changed.end(), a) != changed.end();
     };
+    // A turn can only be seen on a shape that stays the same: never change both.
+    if (has("shape") && has("rot")) {
+        changed.erase(std::find(changed.begin(), changed.end(), "rot"));
+        for (const auto& attr : pool)
+            if (attr != "rot" && !has(attr)) {
+                changed.push_back(attr);
+                break;
+            }
+    }
     const auto shapes = shapesFor(level, difficulty);
     Cell a = randomCell(rng, level, !young || difficulty >= 3);
     a.shape = rng.pick(shapes);
@@ -413,8 +422,10 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
     p.layout = Json{{"type", "row"}, {"cells", cells}};
     addChoices(p, choices);
     std::string shared;
+    const bool countVaries = std::find(vary.begin(), vary.end(), "count") != vary.end();
     if (key == "shape")
-        shared = "is a " + shapeWord(base.shape);
+        shared = countVaries || base.count > 1 ? "shows " + plural(shapeWord(base.shape))
+                                               : "is a " + shapeWord(base.shape);
     if (key == "colour")
         shared = "is " + base.colour;
     if (key == "size")
@@ -429,8 +440,8 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         shared = "has a " + base.inner + " inside";
     if (key == "rot")
         shared = "points the same way";
-    p.because =
-        "Every picture on top " + shared + ". Only " + describe(answer) + " " + shared + " too.";
+    p.because = "Every picture on top " + shared + ". The picture with " + describe(answer) +
+                " " + shared + " too.";
     if (key == "rot")
         p.because = "Every arrow on top points the same way. Only one answer points that way too.";
     p.rule = Json{{"kind", "figures"}, {"op", "classify"}, {"stem", cellsJson(stem)}};

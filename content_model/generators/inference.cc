@@ -70,6 +70,27 @@ const std::vector<IfThen> kRules{
      "the plant grows", "The plant grows", "The plant does not grow"},
     {"the baby is asleep", "The baby is asleep", "The baby is not asleep", "everyone whispers",
      "Everyone whispers", "Not everyone whispers"},
+    {"the dog hears the doorbell", "The dog hears the doorbell",
+     "The dog does not hear the doorbell", "it barks", "The dog barks", "The dog does not bark"},
+    {"the oven is hot", "The oven is hot", "The oven is not hot", "Mom bakes the pie",
+     "Mom bakes the pie", "Mom does not bake the pie"},
+    {"Omar's team wins on Saturday", "Omar's team wins on Saturday",
+     "Omar's team does not win on Saturday", "they get a trophy", "Omar's team gets a trophy",
+     "Omar's team does not get a trophy"},
+    {"the library is quiet", "The library is quiet", "The library is not quiet", "Ava reads there",
+     "Ava reads in the library", "Ava does not read in the library"},
+    {"the wind blows hard", "The wind blows hard", "The wind does not blow hard",
+     "the kites fly high", "The kites fly high", "The kites do not fly high"},
+    {"Ben cleans his room", "Ben has cleaned his room", "Ben has not cleaned his room",
+     "he gets a sticker", "Ben gets a sticker", "Ben does not get a sticker"},
+    {"the bus is late", "The bus is late", "The bus is not late", "Lily walks to school",
+     "Lily walks to school", "Lily does not walk to school"},
+    {"the river floods", "The river floods", "The river does not flood", "the bridge is closed",
+     "The bridge is closed", "The bridge is not closed"},
+    {"the music stops", "The music stops", "The music does not stop", "the children sit down",
+     "The children sit down", "The children do not sit down"},
+    {"the tomatoes are red", "The tomatoes are red", "The tomatoes are not red",
+     "Grandma picks them", "Grandma picks the tomatoes", "Grandma does not pick the tomatoes"},
 };
 
 const std::vector<const char*> kPeople{"Sam", "Ava", "Omar", "Lily", "Ben", "Nina"};
@@ -85,7 +106,7 @@ struct Built {
 class Inference : public SectionGenerator {
 public:
     std::string key() const override { return "inference"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Inference", Battery::verbal,

@@ -135,7 +135,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
 class NumberPuzzles : public SectionGenerator {
 public:
     std::string key() const override { return "number_puzzles"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)

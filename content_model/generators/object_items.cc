@@ -155,9 +155,9 @@ Generated objectClassifyItem(const PackContext& pack, const Words& w, int diffic
             p.pictures.push_back(pic);
         }
         const std::string phrase = phraseFor(field, value);
-        p.because = "The pictures on top are all " + phrase + ". " +
-                    std::string(1, char(std::toupper(withArticle(values[0])[0]))) +
-                    withArticle(values[0]).substr(1) + " belongs with them.";
+        // "The chopsticks picture" reads right for one thing and for a pair alike.
+        p.because = "The pictures on top are all " + phrase + ". The " + spoken(values[0]) +
+                    " picture belongs with them.";
         p.rule = Json{{"kind", "category"}, {"stem", stem}, {"field", field}};
         p.skills = {"classification"};
         return assemble(pack, std::move(p), rng);

@@ -13,7 +13,8 @@ struct ObjectInfo {
     std::string name;     // "apple": picture "obj/apple.svg"
     std::string category; // animal, bird, sea_animal, insect, fruit, vegetable, food, drink,
                           // vehicle, tool, clothing, toy, sport, instrument, furniture,
-                          // kitchen, plant, weather, building, body, shape_thing, school
+                          // kitchen, plant, weather, building, body, shape_thing, school,
+                          // street, park, fair, camping, nature
     std::string habitat;  // where it lives or is found: farm, forest, ocean, jungle, home...
     std::string use;      // what it is for: cut, write, eat, wear, ride, play, clean...
     std::string material; // wood, metal, glass, paper, cloth, plastic, food, living...

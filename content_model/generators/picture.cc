@@ -253,23 +253,30 @@ Picture beadString(const std::vector<std::pair<std::string, std::string>>& beads
 
 Picture balanceScale(const std::vector<std::string>& left, const std::vector<std::string>& right,
                      int tilt) {
-    Drawing d(200, 130);
-    const double cx = 100, pivotY = 52, arm = 70;
+    // Each pan is a dish standing on its end of the beam, with its things stacked in rows of
+    // at most six, so a child can count every one (up to 18 per pan) and none leaves the picture.
+    Drawing d(320, 180);
+    const double cx = 160, pivotY = 100, arm = 100;
     const double dy = tilt * 12.0; // the right end goes down by dy
-    d.polygon({{cx, pivotY}, {cx - 22, 122}, {cx + 22, 122}}, "grey", Pattern::solid, 2);
-    d.rect(cx - 40, 118, 80, 8, "brown", Pattern::solid, 3, 2);
+    d.polygon({{cx, pivotY}, {cx - 24, 168}, {cx + 24, 168}}, "grey", Pattern::solid, 2);
+    d.rect(cx - 44, 164, 88, 8, "brown", Pattern::solid, 3, 2);
     d.path({{cx - arm, pivotY - dy}, {cx + arm, pivotY + dy}}, "black", 4);
     d.shape("dot", cx, pivotY, 5, 0, "black");
     auto pan = [&](double x, double y, const std::vector<std::string>& objects) {
-        d.path({{x - 26, y + 16}, {x, y}, {x + 26, y + 16}}, "black", 1.5);
-        d.polygon({{x - 30, y + 16}, {x + 30, y + 16}, {x + 22, y + 24}, {x - 22, y + 24}},
+        d.path({{x, y}, {x, y - 8}}, "black", 3);
+        d.polygon({{x - 56, y - 16}, {x + 56, y - 16}, {x + 48, y - 8}, {x - 48, y - 8}},
                   "yellow", Pattern::solid, 2);
-        const double cell = objects.size() > 3 ? 14 : 20;
-        const double ox = x - objects.size() * cell / 2;
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            d.object(objects[i], ox + i * cell + cell / 2, y + 6, cell + 4);
+        const double cell = 18;
+        const std::size_t perRow = objects.size() > 10 ? 6 : 5;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            const std::size_t row = i / perRow, col = i % perRow;
+            // The top row, when short, is centred over the full ones.
+            const std::size_t inRow = std::min(perRow, objects.size() - row * perRow);
+            const double ox = x - inRow * cell / 2;
+            d.object(objects[i], ox + col * cell + cell / 2, y - 26 - row * cell, cell);
+        }
     };
-    pan(cx - arm, pivotY + dy * -1 + 0, left);
+    pan(cx - arm, pivotY - dy, left);
     pan(cx + arm, pivotY + dy, right);
     return d.picture();
 }

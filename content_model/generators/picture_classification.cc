@@ -8,7 +8,7 @@ namespace {
 class PictureClassificationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "picture_classification"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
     SectionInfo info(const PackContext& pack) const override {
         return {
             "Picture Classification",

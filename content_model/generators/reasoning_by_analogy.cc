@@ -8,7 +8,7 @@ namespace {
 class ReasoningByAnalogyGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "reasoning_by_analogy"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Reasoning by Analogy", Battery::nonverbal,
                 "Look at the two pictures on top. See how they change. Find the picture that "
