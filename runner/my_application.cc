@@ -148,6 +148,10 @@ static void my_application_class_init(MyApplicationClass* klass) {
 static void my_application_init(MyApplication* self) {}
 
 MyApplication* my_application_new() {
+    // Everything on screen is drawn with Cairo. Left on, GDK probes the GL driver while it
+    // opens the display, and Mesa's software renderer loads all of LLVM for it: about a third
+    // of the time to the first frame, for nothing. A value the user set is kept.
+    g_setenv("GDK_GL", "disable", FALSE);
     // Fonts first: Pango must find them when GTK starts.
     std::string exe_dir = qv::engine::EngineProject::executableDir();
     if (!exe_dir.empty())
