@@ -233,9 +233,11 @@ TEST_F(VoiceTest, TwoClipExplanationPlaysBothAndReachesTheBodysShareAtTheFirstCl
     auto atEnd = std::find(seen.progress.begin(), seen.progress.end(), 1.0);
     ASSERT_NE(atEnd, seen.progress.end());
     EXPECT_TRUE(std::is_sorted(seen.progress.begin(), atEnd + 1));
-    for (auto& s : seen.sayingAtProgress)
-        if (s)
+    for (auto& s : seen.sayingAtProgress) {
+        if (s) {
             EXPECT_EQ(*s, text);
+        }
+    }
     EXPECT_EQ(voice->saying(), std::nullopt);
     // The device voice was never asked.
     EXPECT_EQ(voice->device->engine(), nullptr);
