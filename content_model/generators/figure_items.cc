@@ -440,8 +440,8 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         shared = "has a " + base.inner + " inside";
     if (key == "rot")
         shared = "points the same way";
-    p.because = "Every picture on top " + shared + ". The picture with " + describe(answer) +
-                " " + shared + " too.";
+    p.because = "Every picture on top " + shared + ". The picture with " + describe(answer) + " " +
+                shared + " too.";
     if (key == "rot")
         p.because = "Every arrow on top points the same way. Only one answer points that way too.";
     p.rule = Json{{"kind", "figures"}, {"op", "classify"}, {"stem", cellsJson(stem)}};
@@ -748,13 +748,26 @@ Generated patchItem(const PackContext& pack, const Words& w, int difficulty, std
     des.n = difficulty <= 2 ? 4 : 6;
     const int hole = difficulty <= 1 && level < 0.5 ? 1 : 2;
     // The design: a tile depends on (row mod p, column mod q) or on a diagonal.
-    const int kind = rng.below(difficulty <= 2 ? 3 : 5);
+    // The hardest designs are diagonals and 2 × 2 blocks; a checkerboard or plain stripes
+    // would make them easy again.
+    const int kind = difficulty <= 2   ? rng.below(3)
+                     : difficulty == 3 ? rng.below(5)
+                                       : 3 + rng.below(2);
     const int p = kind == 0 ? 2 : rng.range(2, 3);
+    // Colours a child tells apart at a glance: never orange beside yellow or red.
     std::vector<std::string> palette;
-    for (int i : rng.sample(kColours.size(), 3))
-        palette.push_back(kColours[i]);
+    for (int guard = 0; guard < 50; ++guard) {
+        palette.clear();
+        for (int i : rng.sample(kColours.size(), 3))
+            palette.push_back(kColours[i]);
+        const auto has = [&](const char* c) {
+            return std::find(palette.begin(), palette.end(), c) != palette.end();
+        };
+        if (!(has("orange") && (has("yellow") || has("red"))))
+            break;
+    }
     static const std::vector<std::string> marks{"circle", "star", "heart", "triangle"};
-    const bool withShapes = difficulty >= 3 && rng.chance(0.6);
+    const bool withShapes = difficulty >= 5 || (difficulty >= 3 && rng.chance(0.6));
     std::vector<std::string> tileSet;
     for (int i = 0; i < 4; ++i)
         tileSet.push_back(palette[i % palette.size()] +

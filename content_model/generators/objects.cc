@@ -326,7 +326,7 @@ const Row kRows[] = {
     {"ping_pong", "sport", "", "play", "wood", "red", "🏓", 1},
     {"badminton", "sport", "", "play", "plastic", "white", "🏸", 1},
     {"boxing_glove", "sport", "", "play", "leather", "red", "🥊", 1},
-    {"goal_net", "sport", "", "play", "cloth", "white", "🥅", 3},
+    {"goal_net", "sport", "", "play", "rope", "white", "🥅", 3},
     {"cricket_bat", "sport", "", "play", "wood", "brown", "🏏", 2},
     {"guitar", "instrument", "", "music", "wood", "brown", "🎸", 2},
     {"violin", "instrument", "", "music", "wood", "brown", "🎻", 2},

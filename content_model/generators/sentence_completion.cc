@@ -39,7 +39,7 @@ const std::vector<Sentence> kSpoken{
     {"The ___ has a long trunk.", "elephant", {"giraffe", "lion", "zebra"}},
     {"We drink ___ that comes from cows.", "milk", {"honey", "egg", "bread"}},
     {"The cat drank a bowl of ___.", "milk", {"bread", "shoe", "rock"}},
-    {"We wear a ___ when it rains so we stay dry.", "umbrella", {"kite", "pizza", "drum"}},
+    {"We hold an ___ over our heads when it rains.", "umbrella", {"kite", "pizza", "drum"}},
     {"The ___ says moo on the farm.", "cow", {"duck", "cat", "fish"}},
     {"Zoe rode her ___ down the street.", "bicycle", {"bed", "teapot", "cake"}},
     {"The ___ swam in the fish tank.", "fish", {"dog", "cow", "bird"}},

@@ -202,5 +202,26 @@ TEST(PackCheck, SameQuestionMeansSameStemAnswerAndReasoning) {
     EXPECT_NE(questionKey(pictured), questionKey(otherPicture));
 }
 
+TEST(PackCheck, AFilledBlankWithTheWrongArticleIsNamed) {
+    const Json umbrella =
+        wordItem("We hold a ___ when it rains.", {"umbrella", "kite"}, 0,
+                 "Only umbrella makes sense in the sentence: We hold a umbrella when it rains.");
+    const auto problems = only(checkItem(Fixture().view(), umbrella), "article");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].message, "explanation says \"a umbrella\"");
+    for (const char* fine : {"An hour is long. A unicorn is a one-horned horse.",
+                             "An owl sat in a nest.", "A European bird ate an egg."}) {
+        EXPECT_TRUE(only(checkItem(Fixture().view(), wordItem(fine, {"yes", "no"}, 0, "Because.")),
+                         "article")
+                        .empty())
+            << fine;
+    }
+    const auto an =
+        only(checkItem(Fixture().view(), wordItem("Sam saw an ___.", {"dog", "egg"}, 1, "An dog.")),
+             "article");
+    ASSERT_EQ(an.size(), 1u);
+    EXPECT_EQ(an[0].message, "explanation says \"An dog\"");
+}
+
 } // namespace
 } // namespace qv::packgen

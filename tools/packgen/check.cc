@@ -43,6 +43,16 @@ std::string unspeakable(const std::string& text) {
     return "";
 }
 
+// "a" before a vowel sound or "an" before a consonant, as a filled-in blank can give: the
+// usual exceptions (a one, a unicorn, an hour) are let through.
+std::string wrongArticle(const std::string& text) {
+    static const std::regex wrong(
+        R"(\b[Aa] (?![Oo]ne\b|[Oo]nce\b|[Uu]ni|[Uu]s[eu]|[Uu]r|[Ee]u)[aeiouAEIOU]\w*|\b[Aa]n )"
+        R"((?![Hh]our|[Hh]onest|[Hh]onor|[Hh]eir)[b-df-hj-np-tv-zB-DF-HJ-NP-TV-Z]\w*)");
+    std::smatch m;
+    return std::regex_search(text, m, wrong) ? m.str() : "";
+}
+
 } // namespace
 
 std::string questionKey(const Json& item) {
@@ -121,6 +131,11 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         const std::string why = unspeakable(text);
         if (!why.empty())
             fail("speakable", std::string(part) + " " + why);
+    }
+    for (const char* part : {"stem", "explanation"}) {
+        const std::string wrong = wrongArticle(item.value(part, Json::object()).value("text", ""));
+        if (!wrong.empty())
+            fail("article", std::string(part) + " says \"" + wrong + "\"");
     }
     if (!item.contains("generator"))
         fail("provenance", "no generator recorded");
