@@ -1,9 +1,12 @@
 // Drawing cost of each drawn piece at scale 2, and the cost of a theme switch (a new CSS
 // provider applied to a window of 200 widgets). Needs a display: run under xvfb-run.
+// A piece's time is one redraw of it unchanged, as a window repaints it (median_ms, and the
+// mean as the benchmark's time); first_ms is its first drawing, before anything was kept.
 #include "src/ui/clay_tile.h"
 #include "src/ui/glass.h"
 #include "src/ui/hero_backdrop.h"
 #include "src/ui/hero_card.h"
+#include "src/ui/painting.h"
 #include "src/ui/palette.h"
 #include "src/ui/press_key.h"
 #include "src/ui/raised_panel.h"
@@ -18,7 +21,10 @@
 #include <benchmark/benchmark.h>
 #include <gtkmm.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -31,7 +37,8 @@ Gtk::Label* text(const char* s) {
     return Gtk::make_managed<Gtk::Label>(s);
 }
 
-// Draws one piece, laid out in an offscreen window, onto a 2x surface of its size.
+// Draws one piece, laid out in an offscreen window, onto a 2x surface of its size; only the
+// piece's own drawing is timed, not clearing the surface before it.
 void drawPiece(benchmark::State& state, const std::function<Gtk::Widget*()>& make) {
     Gtk::OffscreenWindow window;
     Gtk::Widget* piece = make();
@@ -42,17 +49,31 @@ void drawPiece(benchmark::State& state, const std::function<Gtk::Widget*()>& mak
     auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * 2, h * 2);
     cairo_surface_set_device_scale(surface->cobj(), 2, 2);
     auto cr = Cairo::Context::create(surface);
-    for (auto _ : state) {
+    auto drawOnce = [&] {
         cr->save();
         cr->set_operator(Cairo::OPERATOR_SOURCE);
         cr->set_source_rgb(0.2, 0.4, 0.3);
         cr->paint();
         cr->restore();
+        surface->flush();
+        const auto start = std::chrono::steady_clock::now();
         gtk_widget_draw(piece->gobj(), cr->cobj());
         surface->flush();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    qv::paint::forgetMasks();
+    const double first = drawOnce();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double t = drawOnce();
+        state.SetIterationTime(t);
+        times.push_back(t);
     }
+    std::sort(times.begin(), times.end());
     state.counters["w"] = w;
     state.counters["h"] = h;
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2] * 1e3;
     window.remove();
 }
 
@@ -167,17 +188,17 @@ void BM_ThemeSwitch(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PressKey)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClayTile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TubeBar)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RaisedPanel)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Glass)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeroCard)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_VikPodium)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StarCoinWon)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StarCoinEmpty)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HeroBackdrop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Waves)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressKey)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClayTile)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TubeBar)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaisedPanel)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Glass)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeroCard)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VikPodium)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StarCoinWon)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StarCoinEmpty)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeroBackdrop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Waves)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThemeSwitch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

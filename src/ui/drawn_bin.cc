@@ -9,7 +9,7 @@ DrawnBin::DrawnBin() {
 }
 
 void DrawnBin::setContent(Gtk::Widget* child) {
-    if (auto* old = get_child())
+    if (get_child())
         remove();
     if (child)
         add(*Gtk::manage(child));
@@ -72,6 +72,11 @@ void DrawnBin::on_size_allocate(Gtk::Allocation& a) {
         clip.join(cc);
     }
     set_clip(clip);
+}
+
+void DrawnBin::on_unmap() {
+    background_.clear();
+    Gtk::Bin::on_unmap();
 }
 
 bool DrawnBin::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {

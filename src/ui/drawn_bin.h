@@ -2,6 +2,8 @@
 // Base of the drawn pieces that hold content: paints a background, places the child inside
 // insets and lets shadows spill past the allocation.
 
+#include "src/ui/layer_cache.h"
+
 #include <gtkmm/bin.h>
 
 namespace qv {
@@ -33,6 +35,11 @@ protected:
                                               int& natural) const override;
     void on_size_allocate(Gtk::Allocation& allocation) override;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+    // A hidden piece lets go of its kept pictures; they are made again when it shows.
+    void on_unmap() override;
+
+    // The background's slow layers, kept between frames by the pieces that use it.
+    LayerCache background_;
 };
 
 } // namespace qv

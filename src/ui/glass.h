@@ -3,6 +3,8 @@
 
 #include "src/ui/drawn_bin.h"
 
+#include <cairomm/surface.h>
+
 namespace qv {
 
 class Glass : public DrawnBin {
@@ -14,6 +16,14 @@ protected:
     Insets contentInsets() const override { return {20, 20, 20, 20}; }
     void paintBackground(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) override;
     void clipContent(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) override;
+    void on_unmap() override;
+
+private:
+    // What lay behind the panel at the last frame, pixel for pixel, and blurred at the blur's
+    // coarse resolution; while it stays the same the frosted layer is reused.
+    Cairo::RefPtr<Cairo::ImageSurface> under_, blurred_;
+    double behindPerUnit_ = 0;
+    double behindChanges_ = 0;
 };
 
 } // namespace qv

@@ -25,16 +25,20 @@ HeroBackdrop::HeroBackdrop(Gtk::Widget* content) {
 
 void HeroBackdrop::paintBackground(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
     const Color hero = QuorColors::of(*this).hero;
-    paint::roundedRect(cr, 0, 0, w, h, 0, 36);
-    cr->clip();
-    auto g = Cairo::LinearGradient::create(0, 0, w, h);
-    Color a = shade(hero, 0.05), b = shade(hero, -0.06);
-    g->add_color_stop_rgb(0, a.r, a.g, a.b);
-    g->add_color_stop_rgb(1, b.r, b.g, b.b);
-    cr->set_source(g);
-    cr->paint();
-    glow(cr, w + 80 - 300, -90, 300, shade(hero, 0.16));
-    glow(cr, w - 10 - 200, h + 60 - 200, 200, brand::amber.withAlpha(0.18));
+    LayerCache::Key key;
+    key << w << h << hero;
+    background_.paint(cr, key, 0, 0, w, h, [&](const Cairo::RefPtr<Cairo::Context>& c) {
+        paint::roundedRect(c, 0, 0, w, h, 0, 36);
+        c->clip();
+        auto g = Cairo::LinearGradient::create(0, 0, w, h);
+        Color a = shade(hero, 0.05), b = shade(hero, -0.06);
+        g->add_color_stop_rgb(0, a.r, a.g, a.b);
+        g->add_color_stop_rgb(1, b.r, b.g, b.b);
+        c->set_source(g);
+        c->paint();
+        glow(c, w + 80 - 300, -90, 300, shade(hero, 0.16));
+        glow(c, w - 10 - 200, h + 60 - 200, 200, brand::amber.withAlpha(0.18));
+    });
 }
 
 } // namespace qv

@@ -122,10 +122,25 @@ void ellipse(const Cr& cr, double x, double y, double w, double h) {
 }
 
 double deviceScale(const Cr& cr) {
+    // user_to_device leaves out the surface's own scale (HiDPI); it is applied after.
     double dx = 1, dy = 0;
     cr->user_to_device_distance(dx, dy);
-    double s = std::hypot(dx, dy);
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cr->cobj()), &sx, &sy);
+    double s = std::hypot(dx * sx, dy * sy);
     return s > 0 ? s : 1;
+}
+
+cairo_matrix_t toPixels(const Cr& cr) {
+    cairo_matrix_t ctm, device, out;
+    cairo_get_matrix(cr->cobj(), &ctm);
+    cairo_surface_t* target = cairo_get_group_target(cr->cobj());
+    double sx = 1, sy = 1, ox = 0, oy = 0;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_matrix_init(&device, sx, 0, 0, sy, ox, oy);
+    cairo_matrix_multiply(&out, &ctm, &device);
+    return out;
 }
 
 void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& image, double sigmaPx) {
@@ -142,6 +157,10 @@ void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& image, double sigmaP
         boxPass(data, w, h, stride, channels, channels, r, line);
     }
     image->mark_dirty();
+}
+
+void forgetMasks() {
+    maskCache().clear();
 }
 
 void paintBlurred(const Cr& cr, const std::string& key, double x, double y, double w, double h,

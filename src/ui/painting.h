@@ -23,9 +23,15 @@ void ellipse(const Cr& cr, double x, double y, double w, double h);
 
 // Device pixels per user unit of cr (the HiDPI scale times any scaling in its matrix).
 double deviceScale(const Cr& cr);
+// The mapping from user units of cr to pixels of the surface it paints on (the current group,
+// if any): its matrix, then the surface's scale and offset.
+cairo_matrix_t toPixels(const Cr& cr);
 
 // Blurs an ARGB32 or A8 image in place with three box passes (close to a Gaussian).
 void gaussianBlur(const Cairo::RefPtr<Cairo::ImageSurface>& image, double sigmaPx);
+
+// Forgets the masks paintBlurred keeps, so that the next drawing starts cold.
+void forgetMasks();
 
 // Paints the shape that draw() fills (in user units, inside the box x, y, w, h) in colour c,
 // blurred by sigma (user units). Masks are cached by key; the key must name everything that

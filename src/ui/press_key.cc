@@ -2,6 +2,7 @@
 
 #include "src/ui/calm.h"
 #include "src/ui/control_key.h"
+#include "src/ui/layer_cache.h"
 #include "src/ui/painting.h"
 #include "src/ui/palette.h"
 
@@ -117,24 +118,49 @@ void PressKey::paint(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h
     const double b = offset_;
     const double faceH = h - d;
     const Color faceColor = face();
+    const Color edgeColor = edge();
     const double r = options_.radius;
-    if (!Theme::of(*this).dark() && pressable()) {
-        Color soft =
-            options_.glow ? brand::amber.withAlpha(0.35) : brand::deepGreen.withAlpha(0.14);
-        paint::boxShadow(cr, 0, b, w, faceH, r, {soft, 0, d - b + 6, 18, -6});
+    const bool softShadow = !Theme::of(*this).dark() && pressable();
+
+    // The soft shadow and the edge stay where they are while the face sinks (both lie d below
+    // the face at rest), so they are kept together.
+    auto paintBase = [&](const Cairo::RefPtr<Cairo::Context>& c) {
+        if (softShadow) {
+            Color soft =
+                options_.glow ? brand::amber.withAlpha(0.35) : brand::deepGreen.withAlpha(0.14);
+            paint::boxShadow(c, 0, 0, w, faceH, r, {soft, 0, d + 6, 18, -6});
+        }
+        paint::roundedRect(c, 0, d, w, faceH, r);
+        paint::setColor(c, edgeColor);
+        c->fill();
+    };
+    if (d > 0) {
+        LayerCache::Key baseKey;
+        baseKey << w << h << d << r << edgeColor << double(softShadow) << double(options_.glow);
+        base_.paint(cr, baseKey, -24, -24, w + 48, h + 48, paintBase);
     }
-    if (d - b > 0) {
-        paint::roundedRect(cr, 0, b + (d - b), w, faceH, r);
-        paint::setColor(cr, edge());
-        cr->fill();
+
+    auto paintFace = [&](const Cairo::RefPtr<Cairo::Context>& c) {
+        paint::roundedRect(c, 0, 0, w, faceH, r);
+        auto g = Cairo::LinearGradient::create(0, 0, 0, faceH);
+        Color top = shade(faceColor, 0.05);
+        g->add_color_stop_rgba(0, top.r, top.g, top.b, top.a);
+        g->add_color_stop_rgba(1, faceColor.r, faceColor.g, faceColor.b, faceColor.a);
+        c->set_source(g);
+        c->fill();
+    };
+    cr->save();
+    cr->translate(0, b);
+    // At rest and fully pressed the face is copied; the few frames between draw it afresh
+    // rather than keep a picture for every step.
+    if (b == 0 || b == offsetTo_) {
+        LayerCache::Key faceKey;
+        faceKey << w << faceH << r << faceColor;
+        face_.paint(cr, faceKey, 0, 0, w, faceH, paintFace);
+    } else {
+        paintFace(cr);
     }
-    paint::roundedRect(cr, 0, b, w, faceH, r);
-    auto g = Cairo::LinearGradient::create(0, b, 0, b + faceH);
-    Color top = shade(faceColor, 0.05);
-    g->add_color_stop_rgba(0, top.r, top.g, top.b, top.a);
-    g->add_color_stop_rgba(1, faceColor.r, faceColor.g, faceColor.b, faceColor.a);
-    cr->set_source(g);
-    cr->fill();
+    cr->restore();
 
     if (ripple_.active) {
         double t = (g_get_monotonic_time() - ripple_.start) / 1000.0 / kRippleMs;
@@ -177,6 +203,12 @@ bool PressKey::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 void PressKey::_onStateFlags(Gtk::StateFlags) {
     _press((get_state_flags() & Gtk::STATE_FLAG_ACTIVE) != 0);
+}
+
+void PressKey::on_unmap() {
+    base_.clear();
+    face_.clear();
+    Gtk::Button::on_unmap();
 }
 
 bool PressKey::on_button_press_event(GdkEventButton* event) {

@@ -3,6 +3,7 @@
 // it is a flat, still panel.
 
 #include "src/ui/color.h"
+#include "src/ui/layer_cache.h"
 
 #include <gtkmm/button.h>
 
@@ -47,6 +48,7 @@ protected:
     void on_size_allocate(Gtk::Allocation& allocation) override;
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     bool on_button_press_event(GdkEventButton* event) override;
+    void on_unmap() override;
 
 private:
     void _onStateFlags(Gtk::StateFlags previous);
@@ -65,6 +67,7 @@ private:
         bool active = false;
     } ripple_;
     guint tickId_ = 0;
+    LayerCache base_, face_;
 };
 
 } // namespace qv

@@ -1,7 +1,9 @@
 // The visual kit's pure rules: colour sets, shade, HCT and the generated schemes, key looks,
-// width rules and the waves' opacity.
+// width rules, the waves' opacity and the cached layers of drawn pieces.
 #include "src/ui/depth.h"
 #include "src/ui/hct.h"
+#include "src/ui/layer_cache.h"
+#include "src/ui/painting.h"
 #include "src/ui/palette.h"
 #include "src/ui/responsive.h"
 #include "src/ui/tonal_palette.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -237,6 +240,115 @@ TEST(Waves, RippleRunsOutwards) {
     EXPECT_NEAR(Waves::opacity(1, 1.0 / 3, true, false), 1.0, 1e-9);
     EXPECT_LT(Waves::opacity(1, 0, true, false), 0.6);
     EXPECT_GE(Waves::opacity(2, 0.8, true, false), 0.3);
+}
+
+// A soft-shadowed card with a gradient face and a translucent stroke: blurred masks, gradients
+// and anti-aliased edges all show in it.
+void card(const Cairo::RefPtr<Cairo::Context>& cr, const Color& face) {
+    paint::boxShadow(cr, 10, 8, 60, 40, 12, {Color::argb(0x40103020), 0, 6, 18, -4});
+    paint::roundedRect(cr, 10, 8, 60, 40, 12);
+    auto g = Cairo::LinearGradient::create(0, 8, 0, 48);
+    g->add_color_stop_rgba(0, 1, 1, 1, 0.9);
+    g->add_color_stop_rgba(1, face.r, face.g, face.b, face.a);
+    cr->set_source(g);
+    cr->fill_preserve();
+    cr->set_source_rgba(1, 0.6, 0.2, 0.5);
+    cr->set_line_width(1.5);
+    cr->stroke();
+}
+
+struct Canvas {
+    Cairo::RefPtr<Cairo::ImageSurface> surface;
+    Cairo::RefPtr<Cairo::Context> cr;
+};
+
+// A 100 × 80 canvas at the given scale, cleared to a solid colour, its origin moved by tx, ty.
+Canvas canvas(double scale, double tx, double ty) {
+    auto s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, int(100 * scale), int(80 * scale));
+    cairo_surface_set_device_scale(s->cobj(), scale, scale);
+    auto cr = Cairo::Context::create(s);
+    cr->set_source_rgb(0.2, 0.4, 0.3);
+    cr->paint();
+    cr->translate(tx, ty);
+    return {s, cr};
+}
+
+int worstDifference(const Cairo::RefPtr<Cairo::ImageSurface>& a,
+                    const Cairo::RefPtr<Cairo::ImageSurface>& b) {
+    a->flush();
+    b->flush();
+    int worst = 0;
+    for (int y = 0; y < a->get_height(); ++y)
+        for (int x = 0; x < a->get_width() * 4; ++x)
+            worst = std::max(worst, std::abs(int(a->get_data()[y * a->get_stride() + x]) -
+                                             int(b->get_data()[y * b->get_stride() + x])));
+    return worst;
+}
+
+TEST(LayerCache, PaintsWhatDrawingDirectlyPaints) {
+    const Color face = Color::rgb(0x2F6F5E);
+    struct Case {
+        double scale, tx, ty;
+    };
+    for (Case c : {Case{1, 0, 0}, Case{1, 3.25, 7.5}, Case{2, 0, 0}, Case{2, 10.3, 4.7}}) {
+        SCOPED_TRACE(testing::Message() << c.scale << " at " << c.tx << ", " << c.ty);
+        Canvas direct = canvas(c.scale, c.tx, c.ty);
+        card(direct.cr, face);
+        LayerCache cache;
+        LayerCache::Key key;
+        key << face;
+        for (int frame = 0; frame < 2; ++frame) {
+            Canvas cached = canvas(c.scale, c.tx, c.ty);
+            cache.paint(cached.cr, key, 0, 0, 90, 75, [&](const auto& cr) { card(cr, face); });
+            EXPECT_EQ(cache.reused(), frame == 1);
+            EXPECT_LE(worstDifference(direct.surface, cached.surface), 2);
+        }
+    }
+}
+
+TEST(LayerCache, RedrawsWhenItsKeyOrPixelGridChanges) {
+    LayerCache cache;
+    int draws = 0;
+    Color face = Color::rgb(0x2F6F5E);
+    auto frame = [&](double scale, double tx, double w = 90) {
+        Canvas c = canvas(scale, tx, 0);
+        LayerCache::Key key;
+        key << face;
+        cache.paint(c.cr, key, 0, 0, w, 75, [&](const auto& cr) {
+            ++draws;
+            card(cr, face);
+        });
+        return c.surface;
+    };
+    struct Step {
+        const char* what;
+        double scale, tx, w;
+        std::optional<Color> face;
+        bool redraws;
+    };
+    const Step steps[] = {
+        {"first", 1, 0, 90, {}, true},
+        {"unchanged", 1, 0, 90, {}, false},
+        {"moved by whole pixels", 1, 4, 90, {}, false},
+        {"moved by half a pixel", 1, 4.5, 90, {}, true},
+        {"scale 2", 2, 4.5, 90, {}, true},
+        {"wider box", 2, 4.5, 95, {}, true},
+        {"new colour", 2, 4.5, 95, Color::rgb(0xB64A33), true},
+        {"same again", 2, 4.5, 95, {}, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.face)
+            face = *s.face;
+        const int before = draws;
+        auto image = frame(s.scale, s.tx, s.w);
+        EXPECT_EQ(draws - before, s.redraws ? 1 : 0);
+        EXPECT_EQ(cache.reused(), !s.redraws);
+        // What shows is always the current look.
+        Canvas direct = canvas(s.scale, s.tx, 0);
+        card(direct.cr, face);
+        EXPECT_LE(worstDifference(direct.surface, image), 2);
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The drawn pieces and the theme in real GTK widgets (run under Xvfb): key presses, fills,
-// sizes, the backdrop blur, reduced motion, control keys and theme switching.
+// sizes, the backdrop blur, reduced motion, control keys, theme switching, and kept layers
+// that follow the theme, the size and what lies behind.
 #include "src/ui/calm.h"
 #include "src/ui/control_key.h"
 #include "src/ui/glass.h"
+#include "src/ui/hero_card.h"
 #include "src/ui/palette.h"
 #include "src/ui/press_key.h"
 #include "src/ui/responsive.h"
@@ -228,6 +230,68 @@ TEST_F(Widgets, GlassBlursWhatIsBehindIt) {
     EXPECT_GT(left, 60);
     EXPECT_LT(right, 215);
     EXPECT_LT(left, right);
+}
+
+Cairo::RefPtr<Cairo::ImageSurface> drawWindow(Gtk::Window& window, int w, int h) {
+    auto s = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h);
+    gtk_widget_draw(GTK_WIDGET(window.gobj()), Cairo::Context::create(s)->cobj());
+    return s;
+}
+
+TEST_F(Widgets, GlassFollowsWhatIsBehindItFromFrameToFrame) {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(
+        ".split { background-image: linear-gradient(to right, black 50%, white 50%); }"
+        ".flipped { background-image: linear-gradient(to right, white 50%, black 50%); }");
+    Gtk::OffscreenWindow window;
+    Gtk::Box box;
+    box.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 100);
+    box.get_style_context()->add_class("split");
+    box.set_size_request(400, 200);
+    auto* glass = Gtk::make_managed<Glass>();
+    glass->set_size_request(300, 120);
+    glass->set_halign(Gtk::ALIGN_CENTER);
+    glass->set_valign(Gtk::ALIGN_CENTER);
+    box.pack_start(*glass, true, true);
+    window.add(box);
+    window.show_all();
+    pump();
+    for (int frame = 0; frame < 2; ++frame) {
+        auto s = drawWindow(window, 400, 200);
+        EXPECT_LT(at(s, 190, 100).r, at(s, 210, 100).r) << "frame " << frame;
+        EXPECT_GT(at(s, 60, 100).r, 0);
+    }
+    box.get_style_context()->remove_class("split");
+    box.get_style_context()->add_class("flipped");
+    pump();
+    auto s = drawWindow(window, 400, 200);
+    EXPECT_GT(at(s, 190, 100).r, at(s, 210, 100).r);
+    EXPECT_GT(at(s, 60, 100).r, 200);
+}
+
+TEST_F(Widgets, HeroCardFollowsThemeAndSize) {
+    auto& themes = ThemeController::forScreen(Gdk::Screen::get_default());
+    Gtk::OffscreenWindow window;
+    auto* card = Gtk::make_managed<HeroCard>();
+    card->set_size_request(300, 300);
+    window.add(*card);
+    window.show_all();
+    pump();
+    // Low in the card, below the rays, the fill has nearly reached hero shaded by −0.07.
+    auto bottomOf = [&](int h) { return at(drawWindow(window, 300, 400), 150, h - 4); };
+    const Color forest = shade(QuorColors::forest().hero, -0.07);
+    const Color ocean = shade(QuorColors::ocean().hero, -0.07);
+    EXPECT_TRUE(near(bottomOf(300), forest, 4));
+    EXPECT_TRUE(near(bottomOf(300), forest, 4));
+    themes.setPalette(AppPalette::ocean);
+    pump();
+    EXPECT_TRUE(near(bottomOf(300), ocean, 4));
+    card->set_size_request(300, 380);
+    gtk_container_check_resize(GTK_CONTAINER(window.gobj()));
+    pump();
+    ASSERT_EQ(card->get_allocated_height(), 380);
+    EXPECT_TRUE(near(bottomOf(380), ocean, 4));
+    themes.setPalette(AppPalette::forest);
 }
 
 Color buttonBackground(Gtk::Widget& w) {
