@@ -98,9 +98,9 @@ void VikPodium::paint(const Cairo::RefPtr<Cairo::Context>& cr, double w, double 
     double mascotW = s;
     if (auto p = mascot())
         mascotW = s * p->get_width() / std::max(1, p->get_height());
-    _paintMascot(cr, (w - mascotW) / 2, 0, mascotW, s);
 
-    // The podium lies over the mascot's feet: drawn after it, lifted by 0.06 s.
+    // The podium's top is lifted 0.06 s over the mascot's feet. The mascot is drawn after it,
+    // so that its feet rest on the podium's top rather than vanish behind its rim.
     const double pw = 1.3 * s, ph = 0.2 * s;
     const double px = (w - pw) / 2, py = s - 0.06 * s;
     paint::boxShadow(cr, px, py, pw, ph, 0, {Color::argb(0x4D000000), 0, 12, 16, 0}, true);
@@ -114,6 +114,8 @@ void VikPodium::paint(const Cairo::RefPtr<Cairo::Context>& cr, double w, double 
     paint::ellipse(cr, px, py, pw, ph);
     cr->set_source(g);
     cr->fill();
+
+    _paintMascot(cr, (w - mascotW) / 2, 0, mascotW, s);
 }
 
 } // namespace qv

@@ -73,11 +73,15 @@ Gtk::Widget* buttons() {
         }
         col->pack_start(*r, Gtk::PACK_SHRINK);
     }
-    auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+    // The text keeps its distance from the card's edges by its own margins: with a container
+    // border instead, the card's background shrank with it and the text sat on its edge.
+    auto* card = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 0);
     card->get_style_context()->add_class("card");
-    card->set_border_width(16);
-    card->pack_start(*label("A card", "title-medium"), Gtk::PACK_SHRINK);
-    card->pack_start(*label("Cards sit on the lowest surface.", "body-medium"), Gtk::PACK_SHRINK);
+    auto* text = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+    text->property_margin() = 16;
+    text->pack_start(*label("A card", "title-medium"), Gtk::PACK_SHRINK);
+    text->pack_start(*label("Cards sit on the lowest surface.", "body-medium"), Gtk::PACK_SHRINK);
+    card->pack_start(*text, Gtk::PACK_SHRINK);
     col->pack_start(*card, Gtk::PACK_SHRINK);
     return col;
 }
@@ -104,13 +108,16 @@ Gtk::Widget* keys() {
     return r;
 }
 
-Gtk::Widget* smallPieces(const QuorColors& colors) {
+Gtk::Widget* smallPieces(const QuorColors& colors, bool dark) {
     auto* col = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 18);
     auto* tiles = row(22);
     const char* icons[] = {"menu_book", "extension", "calculate"};
-    for (int i = 0; i < 3; ++i)
-        tiles->pack_start(*Gtk::make_managed<ClayTile>(colors.clays[size_t(i)], icons[i], 56),
-                          Gtk::PACK_SHRINK);
+    // As the screens colour them: the pale clays are for light pages; dark pages take the
+    // deeper tile colours.
+    for (int i = 0; i < 3; ++i) {
+        const Color clay = dark ? colors.tile(i + 2) : colors.clays[size_t(i)];
+        tiles->pack_start(*Gtk::make_managed<ClayTile>(clay, icons[i], 56), Gtk::PACK_SHRINK);
+    }
     tiles->pack_start(*Gtk::make_managed<ClayTile>(colors.tile(0), "star", 40), Gtk::PACK_SHRINK);
     col->pack_start(*tiles, Gtk::PACK_SHRINK);
 
@@ -218,7 +225,7 @@ Cairo::RefPtr<Cairo::ImageSurface> render(std::optional<AppPalette> palette, int
     grid->attach(*typeScale(), 0, 0, 1, 2);
     grid->attach(*buttons(), 1, 0, 1, 1);
     grid->attach(*keys(), 1, 1, 1, 1);
-    grid->attach(*smallPieces(colors), 2, 0, 1, 1);
+    grid->attach(*smallPieces(colors, !palette), 2, 0, 1, 1);
     grid->attach(*heroPieces(), 3, 0, 1, 2);
     grid->attach(*backdrop(), 2, 1, 1, 1);
     window.add(*grid);
