@@ -5,27 +5,20 @@
 #include "src/app_state.h"
 #include "src/content/asset_bundle.h"
 #include "src/content/content_pack.h"
+#include "tests/support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
-#include <glib/gstdio.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 
 using namespace qv;
 using namespace std::chrono;
+using qv::testing::writeFile;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text) {
-    gchar* folder = g_path_get_dirname(path.c_str());
-    g_mkdir_with_parents(folder, 0700);
-    g_free(folder);
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 double threadCpuMs() {
     timespec ts{};
@@ -59,13 +52,11 @@ template <class T> StoredResult<T> run(Task<T> task) {
 }
 
 struct Household {
-    std::string dir;
+    qv::testing::TempDir scratch;
+    std::string dir = scratch.path();
     std::string slug = PackLibrary::slugFor("cogat", "2");
 
     Household() {
-        gchar* d = g_dir_make_tmp("qv-bench-XXXXXX", nullptr);
-        dir = d;
-        g_free(d);
         writeFile(dir + "/data/assets/packs/index.json", R"({"packs": []})");
         writeFile(dir + "/shipped/index.json", Json{{"packs", {{{"slug", slug}}}}}.dump());
         Json section = {{"key", "s1"},       {"name", "S"},     {"battery", "verbal"},
@@ -81,11 +72,6 @@ struct Household {
             Json{{"slug", slug}, {"title", "T"}, {"grade", "2"}, {"sections", {section}}}.dump());
         writeFile(dir + "/shipped/" + slug + "/items.json", Json::array({item.toJson()}).dump());
         writeFile(dir + "/shipped/" + slug + "/images.json", "{}");
-    }
-    ~Household() {
-        std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0)
-            std::fprintf(stderr, "could not remove %s\n", dir.c_str());
     }
     std::unique_ptr<AppState> open() const {
         auto bundle = std::make_shared<AssetBundle>(dir + "/data");

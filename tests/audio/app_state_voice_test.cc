@@ -8,24 +8,17 @@
 #include "src/reminders/reminders.h"
 #include "src/update/app_updates.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/temp_dir.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 using namespace qv;
 using qv::testing::pumpFor;
 using qv::testing::runSync;
+using qv::testing::writeFile;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text) {
-    gchar* folder = g_path_get_dirname(path.c_str());
-    g_mkdir_with_parents(folder, 0700);
-    g_free(folder);
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // What the fake speech engines were asked to do, across voices.
 struct EngineLog {
@@ -62,9 +55,6 @@ private:
 class AppStateVoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gchar* d = g_dir_make_tmp("qv-voice-XXXXXX", nullptr);
-        dir = d;
-        g_free(d);
         slug = PackLibrary::slugFor("cogat", "2");
         writeFile(dir + "/data/assets/packs/index.json", R"({"packs": []})");
         writeFile(dir + "/shipped/index.json", Json{{"packs", {{{"slug", slug}}}}}.dump());
@@ -95,11 +85,7 @@ protected:
         };
         runSync(state->loadHousehold());
     }
-    void TearDown() override {
-        state.reset();
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void TearDown() override { state.reset(); }
     void chooseChildWithPack() {
         ChildProfile p;
         p.id = "0b1f6a7e-4a37-4c8e-9f0e-1d2c3b4a5f60";
@@ -112,7 +98,9 @@ protected:
         ASSERT_TRUE(state->pack());
     }
 
-    std::string dir, slug;
+    qv::testing::TempDir scratch;
+    std::string dir = scratch.path();
+    std::string slug;
     EngineLog log;
     std::vector<std::pair<std::string, double>> made;
     std::unique_ptr<AppState> state;

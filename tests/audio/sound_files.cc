@@ -1,7 +1,6 @@
 #include "tests/audio/sound_files.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 #include <gst/gst.h>
 
 #include <cmath>
@@ -124,24 +123,6 @@ double zeroCrossingHz(const std::vector<std::int16_t>& samples, int sampleRate, 
         if ((samples[i - 1] < 0) != (samples[i] < 0))
             ++crossings;
     return crossings / 2.0 / (double(last - first) / sampleRate);
-}
-
-TempDir::TempDir() {
-    gchar* dir = g_dir_make_tmp("qv-audio-XXXXXX", nullptr);
-    if (!dir)
-        throw std::runtime_error("no temporary folder");
-    path_ = dir;
-    g_free(dir);
-}
-
-TempDir::~TempDir() {
-    GDir* dir = g_dir_open(path_.c_str(), 0, nullptr);
-    if (dir) {
-        while (const char* name = g_dir_read_name(dir))
-            g_remove((path_ + "/" + name).c_str());
-        g_dir_close(dir);
-    }
-    g_rmdir(path_.c_str());
 }
 
 } // namespace qv::testing

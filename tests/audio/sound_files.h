@@ -1,6 +1,8 @@
 #pragma once
 // Sound made and measured by the audio tests: tones, WAV files and simple analyses.
 
+#include "tests/support/temp_dir.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,17 +22,5 @@ int audibleMs(const std::vector<std::int16_t>& samples, int sampleRate, double t
 double rms(const std::vector<std::int16_t>& samples);
 // The dominant frequency from zero crossings of the audible part.
 double zeroCrossingHz(const std::vector<std::int16_t>& samples, int sampleRate, double threshold);
-
-// A fresh temporary folder, removed with its files by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 } // namespace qv::testing

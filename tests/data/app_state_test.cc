@@ -6,6 +6,7 @@
 #include "src/content/asset_bundle.h"
 #include "src/content/content_pack.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/temp_dir.h"
 
 #include <gio/gio.h>
 #include <glib.h>
@@ -15,29 +16,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 using namespace qv;
 using namespace std::chrono;
 using qv::testing::pumpUntil;
+using qv::testing::readFile;
 using qv::testing::runSync;
+using qv::testing::writeFile;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text) {
-    gchar* folder = g_path_get_dirname(path.c_str());
-    g_mkdir_with_parents(folder, 0700);
-    g_free(folder);
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A small pack with one section of four questions.
 void writePack(const std::string& folder, const std::string& slug) {
@@ -115,10 +103,7 @@ struct Household {
             std::move(library), std::move(store), std::make_unique<NoReminders>(),
             std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()));
     }
-    void remove() const {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
+    void remove() const { std::filesystem::remove_all(dir); }
 };
 
 class AppStateTest : public ::testing::Test {

@@ -4,8 +4,8 @@
 
 #include "src/data/preferences.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/temp_dir.h"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -25,19 +25,10 @@ std::string text(std::size_t size, char fill = 'a') {
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gchar* d = g_dir_make_tmp("qv-prefs-XXXXXX", nullptr);
-        dir = d;
-        g_free(d);
-        path = dir + "/preferences.sqlite3";
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-    }
     std::shared_ptr<Preferences> open() { return runSync(Preferences::open(path)); }
 
-    std::string dir, path;
+    qv::testing::TempDir dir;
+    std::string path = dir / "preferences.sqlite3";
 };
 
 } // namespace

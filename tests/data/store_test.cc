@@ -5,29 +5,18 @@
 #include "src/data/safe_copy_text.h"
 #include "src/data/store.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/temp_dir.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 using namespace qv;
+using qv::testing::readFile;
 using qv::testing::runSync;
+using qv::testing::writeFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 ChildProfile child(std::string id, std::string nickname) {
     ChildProfile p;
@@ -64,15 +53,8 @@ std::vector<std::string> itemIds(const std::vector<Attempt>& list) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gchar* d = g_dir_make_tmp("qv-store-XXXXXX", nullptr);
-        dir = d;
-        g_free(d);
-        prefsPath = dir + "/prefs/preferences.sqlite3";
-        copyPath = dir + "/support/household-safe-copy.json";
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        prefsPath = dir / "prefs/preferences.sqlite3";
+        copyPath = dir / "support/household-safe-copy.json";
     }
 
     std::unique_ptr<LocalStore> open() { return runSync(LocalStore::open(copyPath, prefsPath)); }
@@ -83,7 +65,8 @@ protected:
     }
     Json safeCopy() { return Json::parse(readFile(copyPath)); }
 
-    std::string dir, prefsPath, copyPath;
+    qv::testing::TempDir dir;
+    std::string prefsPath, copyPath;
 };
 
 } // namespace
@@ -165,7 +148,7 @@ TEST_F(StoreTest, OneKeyInTheStoreMeansTheCopyIsNotRead) {
 }
 
 TEST_F(StoreTest, RecoverySkipsForeignMembersAndSurvivesMalformedCopies) {
-    g_mkdir_with_parents((dir + "/support").c_str(), 0700);
+    g_mkdir_with_parents((dir / "support").c_str(), 0700);
     writeFile(copyPath, R"({"qv.x.v1": 5, "other": "y", "qv.children.v1": "[]",
                            "qv.settings.v1": "{\"rate\":0.6}"})");
     {

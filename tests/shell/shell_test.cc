@@ -9,6 +9,7 @@
 #include "src/start.h"
 #include "src/startup_error.h"
 #include "tests/support/run_sync.h"
+#include "tests/support/temp_dir.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -27,16 +28,15 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Folders {
-    fs::path root;
+    qv::testing::TempDir scratch;
+    fs::path root{scratch.path()};
     StartPaths paths;
     explicit Folders(const std::string& catalogue = R"({"packs": []})") {
-        root = fs::path(g_dir_make_tmp("qv-shell-XXXXXX", nullptr));
         paths.supportDir = (root / "support").string();
         paths.exeDir = (root / "bin").string();
         fs::create_directories(root / "bin/data/assets/packs");
         std::ofstream(root / "bin/data/assets/packs/index.json") << catalogue;
     }
-    ~Folders() { fs::remove_all(root); }
     void writeSafeCopy(const Json& keys) {
         fs::create_directories(paths.supportDir);
         Json copy = Json::object();
