@@ -753,7 +753,8 @@ Generated patchItem(const PackContext& pack, const Words& w, int difficulty, std
     const int kind = difficulty <= 2   ? rng.below(3)
                      : difficulty == 3 ? rng.below(5)
                                        : 3 + rng.below(2);
-    const int p = kind == 0 ? 2 : rng.range(2, 3);
+    // Slanted lines two tiles apart would only be a checkerboard again.
+    const int p = kind == 0 ? 2 : kind == 3 && difficulty >= 4 ? 3 : rng.range(2, 3);
     // Colours a child tells apart at a glance: never orange beside yellow or red.
     std::vector<std::string> palette;
     for (int guard = 0; guard < 50; ++guard) {

@@ -8,7 +8,7 @@ namespace {
 class PatternCompletionGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "pattern_completion"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Pattern Completion", Battery::nonverbal,
                 "Look at the big picture. A piece is missing. Find the piece that fits the empty "
