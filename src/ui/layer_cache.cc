@@ -55,10 +55,25 @@ void LayerCache::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Key& key, 
         cairo_surface_get_device_scale(target->cobj(), &sx, &sy);
         // A similar surface takes the target's scale and is sized in its units: ask for enough
         // units to hold pw × ph pixels, then count in pixels.
-        surface_ = Cairo::Surface::create(target, Cairo::CONTENT_COLOR_ALPHA,
-                                          int(std::ceil(pw / sx)), int(std::ceil(ph / sy)));
-        cairo_surface_set_device_scale(surface_->cobj(), 1, 1);
+        const int uw = int(std::ceil(pw / sx)), uh = int(std::ceil(ph / sy));
+        // Fresh memory is slow to touch the first time; a surface of the same size (a colour
+        // animating, a piece moved) is cleared and painted again instead.
+        const bool keepSurface = surface_ && units_[0] == uw && units_[1] == uh &&
+                                 targetScale_[0] == sx && targetScale_[1] == sy;
+        if (!keepSurface) {
+            surface_ = Cairo::Surface::create(target, Cairo::CONTENT_COLOR_ALPHA, uw, uh);
+            cairo_surface_set_device_scale(surface_->cobj(), 1, 1);
+            units_[0] = uw;
+            units_[1] = uh;
+            targetScale_[0] = sx;
+            targetScale_[1] = sy;
+        }
         auto lc = Cairo::Context::create(surface_);
+        if (keepSurface) {
+            lc->set_operator(Cairo::OPERATOR_CLEAR);
+            lc->paint();
+            lc->set_operator(Cairo::OPERATOR_OVER);
+        }
         cairo_set_matrix(lc->cobj(), &toLayer);
         draw(lc);
         surface_->flush();

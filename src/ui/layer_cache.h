@@ -46,6 +46,9 @@ private:
     double box_[4] = {};
     // The device-pixel mapping the surface was made for, less its whole-pixel translation.
     double scaleX_ = 0, scaleY_ = 0, fracX_ = 0, fracY_ = 0;
+    // The surface's size in the target's units, and the target's scale it was made for.
+    int units_[2] = {};
+    double targetScale_[2] = {};
     bool reused_ = false;
 };
 
