@@ -264,8 +264,8 @@ Picture balanceScale(const std::vector<std::string>& left, const std::vector<std
     d.shape("dot", cx, pivotY, 5, 0, "black");
     auto pan = [&](double x, double y, const std::vector<std::string>& objects) {
         d.path({{x, y}, {x, y - 8}}, "black", 3);
-        d.polygon({{x - 56, y - 16}, {x + 56, y - 16}, {x + 48, y - 8}, {x - 48, y - 8}},
-                  "yellow", Pattern::solid, 2);
+        d.polygon({{x - 56, y - 16}, {x + 56, y - 16}, {x + 48, y - 8}, {x - 48, y - 8}}, "yellow",
+                  Pattern::solid, 2);
         const double cell = 18;
         const std::size_t perRow = objects.size() > 10 ? 6 : 5;
         for (std::size_t i = 0; i < objects.size(); ++i) {
