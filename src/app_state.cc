@@ -258,19 +258,23 @@ Task<void> AppState::loadHousehold() {
 
 Task<void> AppState::choose(std::optional<ChildProfile> child) {
     _child = child;
-    if (child) {
-        _attempts = co_await _store->attempts(child->id);
-        _savedIds = co_await _store->saved(child->id);
-    } else {
-        _attempts.clear();
-        _savedIds = SavedIds();
-    }
+    // Reading answers and opening a pack take a while; when another child is chosen meanwhile,
+    // this choice ends without touching what the later one sets.
+    const std::uint64_t choice = ++_choices;
+    std::vector<Attempt> attempts;
+    SavedIds savedIds;
     std::shared_ptr<const ContentPack> pack;
     if (child) {
+        attempts = co_await _store->attempts(child->id);
+        savedIds = co_await _store->saved(child->id);
         std::string slug = PackLibrary::slugFor(child->test, child->grade);
-        if (_library->has(slug))
+        if (choice == _choices && _library->has(slug))
             pack = co_await _library->load(slug);
+        if (choice != _choices)
+            co_return;
     }
+    _attempts = std::move(attempts);
+    _savedIds = std::move(savedIds);
     std::optional<std::string> before, after;
     if (_pack)
         before = _pack->slug;

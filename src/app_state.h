@@ -22,6 +22,7 @@
 #include <sigc++/signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -157,6 +158,8 @@ private:
 
     std::vector<ChildProfile> _children;
     std::optional<ChildProfile> _child;
+    // Counts calls of choose, so that an older one still reading can tell it was overtaken.
+    std::uint64_t _choices = 0;
     std::vector<Attempt> _attempts;
     SavedIds _savedIds;
     std::shared_ptr<const ContentPack> _pack;

@@ -127,11 +127,8 @@ std::string LocalStore::safeCopyText(const Preferences::Entries& entries) {
     return SafeCopyText::of(entries);
 }
 
-std::vector<Json> LocalStore::_list(const std::string& key) {
-    auto value = _prefs->get(key);
-    if (!value)
-        return {};
-    Json decoded = Json::parse(*value);
+std::vector<Json> LocalStore::_decodeList(const std::string& key, const std::string& text) {
+    Json decoded = Json::parse(text);
     if (!decoded.is_array())
         throw std::invalid_argument("The stored value of " + key + " is not a list");
     std::vector<Json> out;
@@ -141,6 +138,14 @@ std::vector<Json> LocalStore::_list(const std::string& key) {
             throw std::invalid_argument("An element stored under " + key + " is not an object");
         out.push_back(std::move(element));
     }
+    return out;
+}
+
+std::vector<Json> LocalStore::_list(const std::string& key) {
+    auto value = _prefs->get(key);
+    if (!value)
+        return {};
+    std::vector<Json> out = _decodeList(key, *value);
     _wellFormed[key] = value;
     return out;
 }
@@ -261,12 +266,23 @@ Task<void> LocalStore::deleteChild(std::string id) {
     co_await _remove(_savedKey(id));
 }
 
+// A child's answers run to thousands, tens of milliseconds to decode: that is done on a thread
+// of its own, from the stored text as it was when the read began.
 Task<std::vector<Attempt>> LocalStore::attempts(std::string childId) {
-    std::vector<Attempt> out;
-    auto list = _list(_attemptsKey(childId));
-    out.reserve(list.size());
-    for (const auto& element : list)
-        out.push_back(Attempt::fromJson(element));
+    std::string key = _attemptsKey(childId);
+    Preferences::Value value = _prefs->get(key);
+    if (!value)
+        co_return std::vector<Attempt>{};
+    std::function<std::vector<Attempt>()> decode = [key, value] {
+        std::vector<Attempt> out;
+        auto list = _decodeList(key, *value);
+        out.reserve(list.size());
+        for (const auto& element : list)
+            out.push_back(Attempt::fromJson(element));
+        return out;
+    };
+    std::vector<Attempt> out = co_await runInThread(std::move(decode));
+    _wellFormed[key] = value;
     co_return out;
 }
 

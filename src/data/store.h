@@ -79,6 +79,8 @@ public:
 
 private:
     std::vector<Json> _list(const std::string& key);
+    // Each element of a stored array, which must be an object; throws otherwise.
+    static std::vector<Json> _decodeList(const std::string& key, const std::string& text);
     Task<void> _set(std::string key, std::string text);
     Task<void> _setValue(std::string key, Preferences::Value value);
     Task<void> _remove(std::string key);

@@ -328,6 +328,41 @@ TEST_F(AppStateTest, RecordsAnswersAndFindsMistakes) {
     EXPECT_EQ(state->answeredToday(), 7);
 }
 
+TEST_F(AppStateTest, ALaterChoiceWinsOverAnEarlierOneStillReading) {
+    // The first child has many answers, so its read ends after the second child's.
+    std::vector<Attempt> many;
+    for (int i = 0; i < 3000; ++i) {
+        Attempt a;
+        a.id = newId();
+        a.childId = "slow";
+        a.pack = home.slug;
+        a.itemId = "i1";
+        a.section = "s1";
+        a.chosen = "a";
+        a.answeredAt = parseIso("2025-03-05T10:00:00Z");
+        many.push_back(a);
+    }
+    runSync(state->store().addAttempts(many));
+    Attempt one = many[0];
+    one.id = newId();
+    one.childId = "quick";
+    runSync(state->store().addAttempt(one));
+
+    TaskScope scope;
+    int done = 0;
+    for (const char* id : {"slow", "quick"})
+        scope.spawn([](AppState* s, ChildProfile p, int* d) -> Task<void> {
+            co_await s->choose(p);
+            ++*d;
+        }(state.get(), profile(id, "2"), &done));
+    pumpUntil([&] { return done == 2; });
+    ASSERT_TRUE(state->child());
+    EXPECT_EQ(state->child()->id, "quick");
+    ASSERT_EQ(state->attempts().size(), 1u);
+    EXPECT_EQ(state->attempts()[0].childId, "quick");
+    EXPECT_TRUE(state->pack());
+}
+
 TEST_F(AppStateTest, RecordNeedsAChildAndAPack) {
     runSync(state->record("a", true, "i1", "s1", milliseconds(10)));
     runSync(state->choose(profile("c3", "3"))); // no pack for this grade here
