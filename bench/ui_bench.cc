@@ -1,11 +1,13 @@
 // Drawing cost of each drawn piece at scale 2, and the cost of a theme switch (a new CSS
 // provider applied to a window of 200 widgets). Needs a display: run under xvfb-run.
 // A piece's time is one redraw of it unchanged, as a window repaints it (median_ms, and the
-// mean as the benchmark's time); first_ms is its first drawing, before anything was kept.
+// mean as the benchmark's time); first_ms is its first drawing, before anything was kept;
+// again_ms the first drawing of the piece made anew, as a rebuilt screen makes it.
 #include "src/ui/clay_tile.h"
 #include "src/ui/glass.h"
 #include "src/ui/hero_backdrop.h"
 #include "src/ui/hero_card.h"
+#include "src/ui/layer_cache.h"
 #include "src/ui/painting.h"
 #include "src/ui/palette.h"
 #include "src/ui/press_key.h"
@@ -37,44 +39,71 @@ Gtk::Label* text(const char* s) {
     return Gtk::make_managed<Gtk::Label>(s);
 }
 
-// Draws one piece, laid out in an offscreen window, onto a 2x surface of its size; only the
-// piece's own drawing is timed, not clearing the surface before it.
-void drawPiece(benchmark::State& state, const std::function<Gtk::Widget*()>& make) {
-    Gtk::OffscreenWindow window;
-    Gtk::Widget* piece = make();
-    window.add(*piece);
-    window.show_all();
-    pump();
-    const int w = piece->get_allocated_width(), h = piece->get_allocated_height();
-    auto surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * 2, h * 2);
-    cairo_surface_set_device_scale(surface->cobj(), 2, 2);
-    auto cr = Cairo::Context::create(surface);
-    auto drawOnce = [&] {
-        cr->save();
-        cr->set_operator(Cairo::OPERATOR_SOURCE);
-        cr->set_source_rgb(0.2, 0.4, 0.3);
-        cr->paint();
-        cr->restore();
-        surface->flush();
+// One piece laid out in an offscreen window, drawn onto a 2x surface of its size.
+class Stage {
+public:
+    explicit Stage(const std::function<Gtk::Widget*()>& make) : piece_(make()) {
+        window_.add(*piece_);
+        window_.show_all();
+        pump();
+        w = piece_->get_allocated_width();
+        h = piece_->get_allocated_height();
+        surface_ = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w * 2, h * 2);
+        cairo_surface_set_device_scale(surface_->cobj(), 2, 2);
+        cr_ = Cairo::Context::create(surface_);
+    }
+    ~Stage() { window_.remove(); }
+
+    // Seconds the piece takes to draw itself; clearing the surface before is not counted.
+    double draw() {
+        cr_->save();
+        cr_->set_operator(Cairo::OPERATOR_SOURCE);
+        cr_->set_source_rgb(0.2, 0.4, 0.3);
+        cr_->paint();
+        cr_->restore();
+        surface_->flush();
         const auto start = std::chrono::steady_clock::now();
-        gtk_widget_draw(piece->gobj(), cr->cobj());
-        surface->flush();
+        gtk_widget_draw(piece_->gobj(), cr_->cobj());
+        surface_->flush();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    qv::paint::forgetMasks();
-    const double first = drawOnce();
+    }
+
+    int w = 0, h = 0;
+
+private:
+    Gtk::OffscreenWindow window_;
+    Gtk::Widget* piece_;
+    Cairo::RefPtr<Cairo::ImageSurface> surface_;
+    Cairo::RefPtr<Cairo::Context> cr_;
+};
+
+// Times redraws of an unchanged piece (the benchmark's time; median_ms), its first drawing with
+// nothing kept (first_ms), and the first drawing of the same piece made anew after the first
+// one is gone, as when a screen is rebuilt (again_ms).
+void drawPiece(benchmark::State& state, const std::function<Gtk::Widget*()>& make) {
+    double first = 0, again = 0;
     std::vector<double> times;
-    for (auto _ : state) {
-        const double t = drawOnce();
-        state.SetIterationTime(t);
-        times.push_back(t);
+    {
+        Stage stage(make);
+        qv::paint::forgetMasks();
+        qv::LayerCache::dropSpare();
+        first = stage.draw();
+        for (auto _ : state) {
+            const double t = stage.draw();
+            state.SetIterationTime(t);
+            times.push_back(t);
+        }
+        state.counters["w"] = stage.w;
+        state.counters["h"] = stage.h;
+    }
+    {
+        Stage stage(make);
+        again = stage.draw();
     }
     std::sort(times.begin(), times.end());
-    state.counters["w"] = w;
-    state.counters["h"] = h;
     state.counters["first_ms"] = first * 1e3;
+    state.counters["again_ms"] = again * 1e3;
     state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2] * 1e3;
-    window.remove();
 }
 
 void BM_PressKey(benchmark::State& s) {

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-DrawnBin::DrawnBin() {
+DrawnBin::DrawnBin(std::string layerKind) : background_(std::move(layerKind)) {
     set_has_window(false);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtkmm/bin.h>
 
+#include <string>
+
 namespace qv {
 
 struct Insets {
@@ -14,7 +16,9 @@ struct Insets {
 
 class DrawnBin : public Gtk::Bin {
 public:
-    DrawnBin();
+    // layerKind: shares the background's kept layers with other pieces of that kind (see
+    // LayerCache); empty keeps them to this piece.
+    explicit DrawnBin(std::string layerKind = {});
     // Shorthand for add(*Gtk::manage(child)).
     void setContent(Gtk::Widget* child);
 

@@ -5,56 +5,66 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace qv {
 namespace {
 
-// The blur has no detail finer than sigma, so it is worked at a few pixels per sigma.
-double perUnitFor(const Cairo::RefPtr<Cairo::Context>& cr, double sigma) {
-    return std::min(paint::deviceScale(cr), 4.0 / sigma);
+// Device pixels averaged into one pixel of the blur's image, across and down: the blur has no
+// detail finer than sigma, so about four image pixels per sigma are enough.
+int blockFor(double scale, double sigma) {
+    return std::max(1, int(std::lround(scale * sigma / 4)));
 }
 
-// What is already painted under the box 0, 0, w, h of cr (with a margin of twice sigma), copied
-// at perUnit pixels per unit.
-Cairo::RefPtr<Cairo::ImageSurface> sampleBehind(const Cairo::RefPtr<Cairo::Context>& cr, double w,
-                                                double h, double sigma, double perUnit) {
-    const double pad = 2 * sigma;
-    const int iw = int(std::ceil((w + 2 * pad) * perUnit)),
-              ih = int(std::ceil((h + 2 * pad) * perUnit));
-    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, iw, ih);
-    auto ic = Cairo::Context::create(image);
-    ic->scale(perUnit, perUnit);
-    ic->translate(pad, pad);
-    // The pixel under user point u of cr lies at ctm·u in the target's pattern space.
-    Cairo::Matrix ctm;
-    cr->get_matrix(ctm);
-    auto backdrop = Cairo::SurfacePattern::create(cr->get_target());
-    backdrop->set_matrix(ctm);
-    backdrop->set_extend(Cairo::EXTEND_PAD);
-    backdrop->set_filter(Cairo::FILTER_GOOD);
-    ic->set_source(backdrop);
-    ic->paint();
-    image->flush();
-    return image;
+// Fills the pixels of image that lie outside a surface of w × h whose pixel (0, 0) is image
+// pixel (x0, y0) by repeating the surface's edge pixels.
+void repeatEdges(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x0, int y0, int w, int h) {
+    const int iw = image->get_width(), ih = image->get_height(), stride = image->get_stride();
+    const int left = std::clamp(x0, 0, iw), right = std::clamp(x0 + w, 0, iw);
+    const int top = std::clamp(y0, 0, ih), bottom = std::clamp(y0 + h, 0, ih);
+    if (left >= right || top >= bottom)
+        return;
+    uint8_t* data = image->get_data();
+    for (int y = top; y < bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        std::fill(row, row + left, row[left]);
+        std::fill(row + right, row + iw, row[right - 1]);
+    }
+    for (int y = 0; y < top; ++y)
+        std::memcpy(data + y * stride, data + top * stride, size_t(iw) * 4);
+    for (int y = bottom; y < ih; ++y)
+        std::memcpy(data + y * stride, data + (bottom - 1) * stride, size_t(iw) * 4);
+    image->mark_dirty();
 }
 
-// The pixels of cr's surface under the box x, y, w, h of cr, copied as they are; null when cr
-// is rotated or skewed.
-Cairo::RefPtr<Cairo::ImageSurface> pixelsUnder(const Cairo::RefPtr<Cairo::Context>& cr, double x,
-                                               double y, double w, double h) {
+// Copies the pixels of cr's surface under the box x, y, w, h of cr, widened to whole blocks,
+// into spare when it has the size, else into a new image; pixels beyond the surface repeat its
+// edge. Sets the user point of the copy's top-left corner and the device pixels per user unit;
+// null when cr is rotated or skewed.
+Cairo::RefPtr<Cairo::ImageSurface> copyBehind(const Cairo::RefPtr<Cairo::Context>& cr, double x,
+                                              double y, double w, double h, int block,
+                                              Cairo::RefPtr<Cairo::ImageSurface> spare,
+                                              double& originX, double& originY, double& perUnit) {
     auto target = cr->get_target();
     double sx = 1, sy = 1, ox = 0, oy = 0;
     cairo_surface_get_device_scale(target->cobj(), &sx, &sy);
     cairo_surface_get_device_offset(target->cobj(), &ox, &oy);
     cairo_matrix_t m;
     cairo_get_matrix(cr->cobj(), &m);
-    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || sx * m.xx != sy * m.yy)
         return {};
-    const double left = sx * (m.xx * x + m.x0) + ox, top = sy * (m.yy * y + m.y0) + oy;
+    perUnit = sx * m.xx;
+    const double tx = sx * m.x0 + ox, ty = sy * m.y0 + oy;
+    const double left = perUnit * x + tx, top = perUnit * y + ty;
     const double px = std::floor(left), py = std::floor(top);
-    const int pw = int(std::ceil(left + sx * m.xx * w - px)),
-              ph = int(std::ceil(top + sy * m.yy * h - py));
-    auto image = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, pw, ph);
+    auto whole = [block](double v) { return (int(std::ceil(v)) + block - 1) / block * block; };
+    const int pw = whole(left + perUnit * w - px), ph = whole(top + perUnit * h - py);
+    originX = (px - tx) / perUnit;
+    originY = (py - ty) / perUnit;
+
+    auto image = spare && spare->get_width() == pw && spare->get_height() == ph
+                     ? spare
+                     : Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, pw, ph);
     auto ic = Cairo::Context::create(image);
     // Image pixel (i, j) is target pixel (px + i, py + j): a plain copy.
     auto pattern = Cairo::SurfacePattern::create(target);
@@ -62,10 +72,18 @@ Cairo::RefPtr<Cairo::ImageSurface> pixelsUnder(const Cairo::RefPtr<Cairo::Contex
     cairo_matrix_init(&toTarget, 1 / sx, 0, 0, 1 / sy, (px - ox) / sx, (py - oy) / sy);
     cairo_pattern_set_matrix(pattern->cobj(), &toTarget);
     pattern->set_filter(Cairo::FILTER_NEAREST);
+    // Repeating the edge in cairo is slow; for an image it is done here after the copy.
+    const bool isImage = cairo_surface_get_type(target->cobj()) == CAIRO_SURFACE_TYPE_IMAGE;
+    if (!isImage)
+        pattern->set_extend(Cairo::EXTEND_PAD);
     ic->set_source(pattern);
     ic->set_operator(Cairo::OPERATOR_SOURCE);
     ic->paint();
     image->flush();
+    if (isImage) {
+        auto t = Cairo::RefPtr<Cairo::ImageSurface>::cast_static(target);
+        repeatEdges(image, int(-px), int(-py), t->get_width(), t->get_height());
+    }
     return image;
 }
 
@@ -81,19 +99,33 @@ bool samePixels(const Cairo::RefPtr<Cairo::ImageSurface>& a,
     return true;
 }
 
-// Paints the blurred sample over the box 0, 0, w, h of cr, replacing what is there.
-void paintBehind(const Cairo::RefPtr<Cairo::Context>& cr,
-                 const Cairo::RefPtr<Cairo::ImageSurface>& blurred, double sigma, double perUnit) {
-    const double pad = 2 * sigma;
-    cr->save();
-    cr->translate(-pad, -pad);
-    cr->scale(1 / perUnit, 1 / perUnit);
-    auto pattern = Cairo::SurfacePattern::create(blurred);
-    pattern->set_filter(Cairo::FILTER_BILINEAR);
-    cr->set_source(pattern);
-    cr->set_operator(Cairo::OPERATOR_SOURCE);
-    cr->paint();
-    cr->restore();
+// Averages each block × block square of src (whole blocks across and down) into one pixel.
+Cairo::RefPtr<Cairo::ImageSurface> shrink(const Cairo::RefPtr<Cairo::ImageSurface>& src,
+                                          int block) {
+    const int w = src->get_width() / block, h = src->get_height() / block;
+    auto out = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h);
+    const int n = block * block;
+    std::vector<uint32_t> sums(size_t(w) * 4);
+    for (int j = 0; j < h; ++j) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = j * block; y < (j + 1) * block; ++y) {
+            const uint8_t* p = src->get_data() + y * src->get_stride();
+            for (int i = 0; i < w; ++i) {
+                uint32_t* sum = &sums[size_t(i) * 4];
+                for (int b = 0; b < block; ++b, p += 4) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                    sum[3] += p[3];
+                }
+            }
+        }
+        uint8_t* q = out->get_data() + j * out->get_stride();
+        for (size_t i = 0; i < sums.size(); ++i)
+            q[i] = uint8_t((sums[i] + n / 2) / n);
+    }
+    out->mark_dirty();
+    return out;
 }
 
 } // namespace
@@ -109,21 +141,32 @@ void Glass::clipContent(const Cairo::RefPtr<Cairo::Context>& cr, double w, doubl
 
 void Glass::on_unmap() {
     under_.clear();
+    scratch_.clear();
     blurred_.clear();
     DrawnBin::on_unmap();
 }
 
 void Glass::paintBackground(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) {
-    // Copying what is behind as it is costs little; scaling it down, blurring and washing it
-    // does, so that is done again only when what is behind has changed.
-    const double perUnit = perUnitFor(cr, kSigma);
+    // Copying what is behind as it is costs little; shrinking, blurring and washing it does, so
+    // that is done again only when what is behind has changed.
     const double pad = 2 * kSigma;
-    auto under = pixelsUnder(cr, -pad, -pad, w + 2 * pad, h + 2 * pad);
-    if (!under || perUnit != behindPerUnit_ || !samePixels(under, under_)) {
+    const int block = blockFor(paint::deviceScale(cr), kSigma);
+    double originX = 0, originY = 0, perUnit = 1;
+    // The copy goes into the one of the frame before last, so no frame allocates a new one.
+    auto under = copyBehind(cr, -pad, -pad, w + 2 * pad, h + 2 * pad, block, scratch_, originX,
+                            originY, perUnit);
+    const bool same = samePixels(under, under_);
+    scratch_ = same ? under : under_;
+    if (!same) {
         under_ = under;
-        blurred_ = sampleBehind(cr, w, h, kSigma, perUnit);
-        paint::gaussianBlur(blurred_, kSigma * perUnit);
-        behindPerUnit_ = perUnit;
+        blurred_.clear();
+        if (under) {
+            blurred_ = shrink(under, block);
+            paint::gaussianBlur(blurred_, kSigma * perUnit / block);
+        }
+        blurredAt_[0] = originX;
+        blurredAt_[1] = originY;
+        blurredPerUnit_ = perUnit / block;
         ++behindChanges_;
     }
     LayerCache::Key key;
@@ -131,8 +174,18 @@ void Glass::paintBackground(const Cairo::RefPtr<Cairo::Context>& cr, double w, d
     background_.paint(cr, key, 0, 0, w, h, [&](const Cairo::RefPtr<Cairo::Context>& c) {
         paint::roundedRect(c, 0, 0, w, h, 30);
         c->clip();
-        paintBehind(c, blurred_, kSigma, perUnit);
-        c->set_operator(Cairo::OPERATOR_OVER);
+        if (blurred_) {
+            c->save();
+            c->translate(blurredAt_[0], blurredAt_[1]);
+            c->scale(1 / blurredPerUnit_, 1 / blurredPerUnit_);
+            auto pattern = Cairo::SurfacePattern::create(blurred_);
+            pattern->set_filter(Cairo::FILTER_BILINEAR);
+            pattern->set_extend(Cairo::EXTEND_PAD);
+            c->set_source(pattern);
+            c->set_operator(Cairo::OPERATOR_SOURCE);
+            c->paint();
+            c->restore();
+        }
         c->set_source_rgba(1, 1, 1, 0.14);
         c->paint();
         auto g = Cairo::LinearGradient::create(0, 0, w, h);

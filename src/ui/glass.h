@@ -19,10 +19,14 @@ protected:
     void on_unmap() override;
 
 private:
-    // What lay behind the panel at the last frame, pixel for pixel, and blurred at the blur's
-    // coarse resolution; while it stays the same the frosted layer is reused.
+    // What lay behind the panel at the last frame, pixel for pixel, and shrunk and blurred;
+    // while it stays the same the frosted layer is reused.
     Cairo::RefPtr<Cairo::ImageSurface> under_, blurred_;
-    double behindPerUnit_ = 0;
+    // The image the next frame copies into.
+    Cairo::RefPtr<Cairo::ImageSurface> scratch_;
+    // Where the blurred image's top-left corner lies (user units) and its pixels per unit.
+    double blurredAt_[2] = {};
+    double blurredPerUnit_ = 1;
     double behindChanges_ = 0;
 };
 

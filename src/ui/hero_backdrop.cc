@@ -19,7 +19,7 @@ void glow(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double d,
 
 } // namespace
 
-HeroBackdrop::HeroBackdrop(Gtk::Widget* content) {
+HeroBackdrop::HeroBackdrop(Gtk::Widget* content) : DrawnBin("hero-backdrop") {
     setContent(content);
 }
 

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-HeroCard::HeroCard(Gtk::Widget* content) {
+HeroCard::HeroCard(Gtk::Widget* content) : DrawnBin("hero-card") {
     setContent(content);
 }
 

@@ -67,7 +67,7 @@ private:
         bool active = false;
     } ripple_;
     guint tickId_ = 0;
-    LayerCache base_, face_;
+    LayerCache base_{"press-key-base"}, face_{"press-key-face"};
 };
 
 } // namespace qv

@@ -5,7 +5,8 @@
 
 namespace qv {
 
-RaisedPanel::RaisedPanel(Gtk::Widget* content, double margin) : margin_(margin) {
+RaisedPanel::RaisedPanel(Gtk::Widget* content, double margin)
+    : DrawnBin("raised-panel"), margin_(margin) {
     setContent(content);
 }
 

@@ -351,5 +351,51 @@ TEST(LayerCache, RedrawsWhenItsKeyOrPixelGridChanges) {
     }
 }
 
+TEST(LayerCache, CachesOfAKindShareWhatTheyPaint) {
+    int draws = 0;
+    // Paints one frame through cache with the card in face; the surface shows what it painted.
+    auto frame = [&](LayerCache& cache, const Color& face) {
+        Canvas c = canvas(2, 0, 0);
+        LayerCache::Key key;
+        key << face;
+        cache.paint(c.cr, key, 0, 0, 90, 75, [&](const auto& cr) {
+            ++draws;
+            card(cr, face);
+        });
+        return c.surface;
+    };
+    auto looksLike = [](const Cairo::RefPtr<Cairo::ImageSurface>& image, const Color& face) {
+        Canvas direct = canvas(2, 0, 0);
+        card(direct.cr, face);
+        return worstDifference(direct.surface, image) <= 2;
+    };
+    const Color green = Color::rgb(0x2F6F5E), red = Color::rgb(0xB64A33);
+
+    LayerCache a("test-card"), b("test-card"), alone;
+    frame(a, green);
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(looksLike(frame(b, green), green));
+    EXPECT_TRUE(b.reused());
+    EXPECT_EQ(draws, 1);
+    frame(alone, green);
+    EXPECT_EQ(draws, 2) << "a cache without a kind keeps to itself";
+
+    // A shared picture is never painted over: a changes, b still shows green.
+    EXPECT_TRUE(looksLike(frame(a, red), red));
+    EXPECT_EQ(draws, 3);
+    EXPECT_TRUE(looksLike(frame(b, green), green));
+    EXPECT_EQ(draws, 3);
+
+    // A picture let go of is kept for the next cache of its kind.
+    {
+        LayerCache gone("test-card");
+        frame(gone, Color::rgb(0x3E5BA9));
+    }
+    EXPECT_EQ(draws, 4);
+    LayerCache next("test-card");
+    EXPECT_TRUE(looksLike(frame(next, Color::rgb(0x3E5BA9)), Color::rgb(0x3E5BA9)));
+    EXPECT_EQ(draws, 4);
+}
+
 } // namespace
 } // namespace qv

@@ -269,6 +269,35 @@ TEST_F(Widgets, GlassFollowsWhatIsBehindItFromFrameToFrame) {
     EXPECT_GT(at(s, 60, 100).r, 200);
 }
 
+TEST_F(Widgets, GlassAtTheSurfaceEdgeBlursAsIfTheEdgeWentOn) {
+    // Fine stripes across a glass that fills the whole surface, so its blur reaches past the
+    // left and right edges: the stripes are smoothed out right up to them.
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(".stripes { background-image: repeating-linear-gradient(to bottom, "
+                        "black 0px, black 4px, white 4px, white 8px); }");
+    Gtk::OffscreenWindow window;
+    Gtk::Box box;
+    box.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 100);
+    box.get_style_context()->add_class("stripes");
+    auto* glass = Gtk::make_managed<Glass>();
+    glass->set_size_request(300, 120);
+    box.pack_start(*glass, true, true);
+    window.add(box);
+    window.show_all();
+    pump();
+    auto s = drawWindow(window, 300, 120);
+    const int middle = at(s, 150, 60).r;
+    for (int x : {2, 150, 297}) {
+        int lo = 255, hi = 0;
+        for (int y = 40; y <= 80; ++y) {
+            lo = std::min(lo, at(s, x, y).r);
+            hi = std::max(hi, at(s, x, y).r);
+        }
+        EXPECT_LE(hi - lo, 12) << "column " << x;
+        EXPECT_NEAR(at(s, x, 60).r, middle, 12) << "column " << x;
+    }
+}
+
 TEST_F(Widgets, HeroCardFollowsThemeAndSize) {
     auto& themes = ThemeController::forScreen(Gdk::Screen::get_default());
     Gtk::OffscreenWindow window;
