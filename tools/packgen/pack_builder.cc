@@ -133,7 +133,7 @@ std::string pngName(const std::string& name) {
 
 // Raised whenever the renderer or the shrinking of its PNGs changes, so cached pictures are
 // drawn again.
-constexpr const char* kRenderVersion = "r1-pngquant-q55-95-s10";
+constexpr const char* kRenderVersion = "r1-pngquant-q55-95-s6";
 
 std::string cacheKey(const Json& drawing) {
     return gen::stableHash(std::string(kRenderVersion) + drawing.dump());
@@ -206,7 +206,7 @@ void quantize(const std::vector<fs::path>& files, unsigned threads) {
     constexpr std::size_t kBatch = 64;
     std::vector<std::string> batches;
     for (std::size_t i = 0; i < files.size(); i += kBatch) {
-        std::string cmd = "pngquant --force --skip-if-larger --strip --speed 10 --quality 55-95 "
+        std::string cmd = "pngquant --force --skip-if-larger --strip --speed 6 --quality 55-95 "
                           "--ext .q.png --";
         for (std::size_t j = i; j < std::min(files.size(), i + kBatch); ++j)
             cmd += " '" + files[j].string() + "'";
