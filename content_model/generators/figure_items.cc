@@ -328,6 +328,9 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
     vary.resize(nVary);
     if (key == "rot")
         vary.erase(std::remove(vary.begin(), vary.end(), std::string("shape")), vary.end());
+    // Copies are drawn smaller, so a size question shows every shape once.
+    if (key == "size")
+        vary.erase(std::remove(vary.begin(), vary.end(), std::string("count")), vary.end());
     // A colour the top pictures share must show on every picture: no empty shapes then.
     const bool colourShared =
         key == "colour" || std::find(vary.begin(), vary.end(), "colour") == vary.end();
@@ -343,8 +346,10 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         base.inner = rng.pick(kInner);
     if (key == "count")
         base.count = rng.range(2, 4);
-    if (key == "size")
+    if (key == "size") {
         base.size = rng.chance(0.5) ? 1 : 3;
+        base.count = 1;
+    }
     if (key == "pat")
         base.pat = rng.pick(std::vector<std::string>{"striped", "dotted", "empty"});
     auto varied = [&](Cell c) {

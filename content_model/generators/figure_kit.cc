@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <set>
 
@@ -83,14 +84,24 @@ std::vector<std::pair<double, double>> copyPlaces(int n) {
     }
 }
 
+// The radius of the widest circle that fits inside a shape of radius 1, about its centre.
+double roomInside(const std::string& shape) {
+    static const std::map<std::string, double> room{
+        {"circle", 0.9},   {"square", 0.7},    {"hexagon", 0.8}, {"pentagon", 0.75},
+        {"diamond", 0.55}, {"triangle", 0.42}, {"heart", 0.5},   {"star", 0.36}};
+    auto it = room.find(shape);
+    return it == room.end() ? 0 : it->second;
+}
+
 } // namespace
 
 Drawing drawCell(const Cell& c, double box) {
     Drawing d(box, box);
     const double k = box / 120.0;
     const double full = c.size == 1 ? 20 : c.size == 2 ? 30 : 42;
-    const double r = (c.count == 1 ? full : full * 0.52) * k;
-    const double spread = 38 * k;
+    // Copies stand far enough apart not to overlap when big; five in a box are drawn smaller.
+    const double r = (c.count == 1 ? full : full * (c.count >= 5 ? 0.4 : 0.52)) * k;
+    const double spread = std::max(38 * k, (c.count >= 5 ? 2.7 : 2.2) * r);
     for (auto [px, py] : copyPlaces(std::clamp(c.count, 1, 5))) {
         const double x = box / 2 + px * spread * (c.count == 1 ? 0 : 1);
         const double y = box / 2 + py * spread * (c.count == 1 ? 0 : 1);
@@ -99,8 +110,14 @@ Drawing drawCell(const Cell& c, double box) {
         } else {
             d.shape(c.shape, x, y, r, c.rot, c.colour, patternByName(c.pat), 2.5 * k);
             if (!c.inner.empty()) {
+                // A mark inside a small copy keeps a size that reads, and on a patterned fill
+                // sits on a white patch so it is not taken for part of the pattern.
+                const double inner = std::max(r * 0.4, std::min(7 * k, r * 0.55));
+                const double halo = std::min(inner * 1.4, roomInside(c.shape) * r);
                 const bool dark = c.pat == "solid" && c.colour != "yellow" && c.colour != "white";
-                d.shape(c.inner, x, y, r * 0.4, c.rot, dark ? "white" : "black", Pattern::solid,
+                if ((c.pat == "striped" || c.pat == "dotted") && halo > inner * 1.15)
+                    d.shape("circle", x, y, halo, 0, "white", Pattern::solid, 0);
+                d.shape(c.inner, x, y, inner, c.rot, dark ? "white" : "black", Pattern::solid,
                         1.5 * k);
             }
         }

@@ -46,25 +46,17 @@ std::string phraseFor(const std::string& field, const std::string& value) {
         {"water", "things that go on water"},
         {"air", "things that fly"},
         {"rail", "things that go on rails"}};
-    static const std::map<std::string, std::string> use{{"cut", "things for cutting"},
-                                                        {"write", "things for writing"},
-                                                        {"eat", "things for eating"},
-                                                        {"ride", "things you ride"},
-                                                        {"clean", "things for cleaning"},
-                                                        {"music", "things that make music"},
-                                                        {"wear", "things you wear"},
-                                                        {"play", "things you play with"},
-                                                        {"light", "things that give light"},
-                                                        {"time", "things that tell time"},
-                                                        {"look", "things that help you see"},
-                                                        {"sew", "things for sewing"},
-                                                        {"fix", "things for fixing"},
-                                                        {"cook", "things for cooking"},
-                                                        {"read", "things you read"},
-                                                        {"fly", "things that fly"},
-                                                        {"sail", "things that float on water"},
-                                                        {"carry", "things for carrying"},
-                                                        {"sit", "things you sit on"}};
+    static const std::map<std::string, std::string> use{
+        {"cut", "things for cutting"},       {"write", "things for writing"},
+        {"eat", "things you eat"},           {"eat_with", "things you use to eat"},
+        {"ride", "things you ride"},         {"clean", "things for cleaning"},
+        {"music", "things that make music"}, {"wear", "things you wear"},
+        {"play", "things you play with"},    {"light", "things that give light"},
+        {"time", "things that tell time"},   {"look", "things that help you see"},
+        {"sew", "things for sewing"},        {"fix", "things for fixing"},
+        {"cook", "things for cooking"},      {"read", "things you read"},
+        {"fly", "things that fly"},          {"sail", "things that float on water"},
+        {"carry", "things for carrying"},    {"sit", "things you sit on"}};
     static const std::map<std::string, std::string> material{
         {"wood", "things made of wood"},      {"metal", "things made of metal"},
         {"glass", "things made of glass"},    {"paper", "things made of paper"},
@@ -124,6 +116,12 @@ Generated objectClassifyItem(const PackContext& pack, const Words& w, int diffic
         std::vector<const ObjectInfo*> pool;
         for (const auto& o : objectLibrary()) {
             if (fieldOf(o, field) == value || fieldOf(o, field).empty())
+                continue;
+            // What a thing is for is shared by its neighbours of a kind (a boat is ridden too,
+            // sunglasses are worn), so by use a wrong choice is never of a kind on top.
+            if (field == "use" &&
+                std::any_of(members.begin(), members.begin() + 4,
+                            [&](const ObjectInfo* m) { return m->category == o.category; }))
                 continue;
             const bool close = o.category == members[0]->category || o.alive == members[0]->alive;
             if ((difficulty >= 3) == close || rng.chance(0.3))

@@ -35,11 +35,15 @@ double levelFraction(const PackContext& pack) {
 Slice sliceFor(std::size_t n, const PackContext& pack, int difficulty) {
     const int d = std::clamp(difficulty, 1, 5);
     const std::size_t width = std::clamp<std::size_t>(n / 6, 1, 24);
-    const std::size_t travel = n > 5 * width ? n - 5 * width : 0;
+    // On a long table five touching slices would all sit among questions of one kind, so the
+    // difficulties of a level spread over three fifths of it, evenly spaced.
+    const std::size_t span = std::max(5 * width, n * 3 / 5);
+    const std::size_t travel = n > span ? n - span : 0;
+    const std::size_t step = (span - width) / 4;
     const auto start =
         static_cast<std::size_t>(std::lround(levelFraction(pack) * static_cast<double>(travel)));
     Slice s;
-    s.begin = std::min(n, start + static_cast<std::size_t>(d - 1) * width);
+    s.begin = std::min(n, start + static_cast<std::size_t>(d - 1) * step);
     s.end = std::min(n, s.begin + width);
     if (s.begin == s.end && n > 0)
         s.begin = s.end - 1;

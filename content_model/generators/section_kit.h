@@ -23,8 +23,9 @@ double gradeOf(const PackContext& pack);
 double levelFraction(const PackContext& pack);
 
 // A slice [begin, end) of a table of n questions sorted from easy to hard. The five
-// difficulties of one level take five disjoint, consecutive slices; older levels start further
-// down the table, so vocabulary and numbers grow with the level.
+// difficulties of one level take five disjoint slices, evenly spaced (touching on a short
+// table); older levels start further down the table, so vocabulary and numbers grow with the
+// level.
 struct Slice {
     std::size_t begin = 0;
     std::size_t end = 0;

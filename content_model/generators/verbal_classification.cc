@@ -6,8 +6,10 @@
 //    "category":C,"group":[the words shown as belonging together]}
 //   goes_with: W is the only choice in category C (the group's category).
 //   odd_one_out: every choice but W is in category C; W is not.
-// Categories never share a word, and wrong choices come only from categories of another family,
-// so no wrong choice can be argued into the group.
+// Categories never share a word. Wrong choices come from categories of another family, so none
+// can be argued into the group; the hardest questions also offer words of a near category (a
+// tree beside flowers, a flat shape beside solid ones), which only the finer distinction tells
+// apart.
 #include "content_model/generators/verbal_classification.h"
 
 #include "content_model/generators/section_kit.h"
@@ -98,7 +100,46 @@ const std::vector<Category> kCategories{
      5,
      {"huge", "enormous", "gigantic", "immense", "vast", "massive"}},
     {"leaders", "people", 5, {"mayor", "governor", "president", "senator", "chief"}},
+    {"words that mean very small",
+     "size",
+     5,
+     {"tiny", "teeny", "miniature", "microscopic", "minuscule"}},
 };
+
+// Categories close enough that telling them apart takes a second look. No word of one could be
+// taken for a member of the other (jobs and leaders are left out: a mayor has a job).
+const std::vector<std::pair<const char*, const char*>> kNear{
+    {"fruits", "vegetables"},
+    {"fruits", "grains"},
+    {"vegetables", "grains"},
+    {"birds", "insects"},
+    {"birds", "animals with fur that feed their babies milk"},
+    {"insects", "animals with fur that feed their babies milk"},
+    {"flat shapes", "solid shapes"},
+    {"flowers", "trees"},
+    {"bodies of water", "landforms"},
+    {"units of time", "units of length"},
+    {"metals", "gems"},
+    {"ways of speaking", "ways of moving on foot"},
+    {"rooms of a house", "furniture"},
+    {"relatives", "jobs"},
+    {"words that mean very big", "words that mean very small"},
+};
+
+// Words of the categories near this one, in a seeded order.
+std::vector<std::string> nearWords(const Category& cat, Rng& rng) {
+    std::vector<std::string> out;
+    for (const auto& [a, b] : kNear) {
+        const std::string other = std::string(a) == cat.name   ? b
+                                  : std::string(b) == cat.name ? a
+                                                               : "";
+        for (const auto& c : kCategories)
+            if (c.name == other)
+                out.insert(out.end(), c.words.begin(), c.words.end());
+    }
+    rng.shuffle(out);
+    return out;
+}
 
 struct Question {
     std::size_t category;
@@ -107,13 +148,18 @@ struct Question {
     int score = 0;
 };
 
-// Every set of shown words, each with one member to find, sorted easy to hard.
+// Sets of shown words, each with one member to find, sorted easy to hard. Each category gives
+// at most kPerCategory sets, spread over all its sets, so a big category does not crowd the
+// table and the difficulties reach the harder categories.
+constexpr std::size_t kPerCategory = 14;
+
 std::vector<Question> buildQuestions(std::size_t shown) {
     std::vector<Question> out;
     for (std::size_t c = 0; c < kCategories.size(); ++c) {
         const std::size_t n = kCategories[c].words.size();
         if (n < shown + 1)
             continue;
+        std::vector<Question> all;
         std::vector<bool> pickMask(n, false);
         std::fill(pickMask.begin(), pickMask.begin() + static_cast<std::ptrdiff_t>(shown), true);
         do {
@@ -132,8 +178,11 @@ std::vector<Question> buildQuestions(std::size_t shown) {
                 k = (k + 1) % n;
             q.answer = k;
             q.score = kCategories[c].tier * 100 + static_cast<int>(last + k);
-            out.push_back(q);
+            all.push_back(q);
         } while (std::prev_permutation(pickMask.begin(), pickMask.end()));
+        const std::size_t keep = std::min(all.size(), kPerCategory);
+        for (std::size_t i = 0; i < keep; ++i)
+            out.push_back(all[i * all.size() / keep]);
     }
     Rng order(Rng::mix(shown, "verbal_classification"));
     order.shuffle(out);
@@ -190,6 +239,10 @@ public:
         const Category& cat = kCategories[q.category];
         Rng rng = kit::rngFor(seed, key());
         const std::vector<std::string> others = outsiders(cat, rng);
+        // How many choices come from a near category: one at difficulty 4, two at 5.
+        const std::vector<std::string> nearby = nearWords(cat, rng);
+        const std::size_t nearCount =
+            std::min(nearby.size(), static_cast<std::size_t>(std::max(0, difficulty - 3)));
 
         std::vector<std::string> group;
         for (std::size_t i : q.group)
@@ -200,7 +253,7 @@ public:
                                                {"classification", "word meaning"});
         std::string answer, letter;
         if (odd) {
-            answer = others.front();
+            answer = nearCount > 0 ? nearby.front() : others.front();
             item.stem.text = "Which word does NOT belong with the others?";
             std::vector<std::string> members = group;
             letter =
@@ -211,7 +264,10 @@ public:
                              letter);
         } else {
             answer = cat.words[q.answer];
-            std::vector<std::string> wrong(others.begin(), others.begin() + (pack.choices - 1));
+            std::vector<std::string> wrong(nearby.begin(),
+                                           nearby.begin() + static_cast<std::ptrdiff_t>(nearCount));
+            for (std::size_t i = 0; wrong.size() + 1 < static_cast<std::size_t>(pack.choices); ++i)
+                wrong.push_back(others[i]);
             item.stem.text = kit::joinWords(group) + ": which word belongs with these three?";
             item.stem.text = kit::capitalized(*item.stem.text);
             letter = kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(wrong), rng);

@@ -439,6 +439,38 @@ TEST(GeneratorRegistry, EverySectionIsRegistered) {
     }
 }
 
+// Difficulty 5 of a level asks about other, harder categories than difficulty 1, not the same
+// fruits and clothes again.
+TEST(VerbalClassification, HardestDifficultyUsesOtherCategoriesThanTheEasiest) {
+    auto gen = makeVerbalClassificationGenerator();
+    for (const auto& [test, level] : std::vector<std::pair<TestId, std::string>>{
+             {TestId::cogat, "9"}, {TestId::ccat, "10"}, {TestId::olsat, "F"}}) {
+        std::map<int, std::set<std::string>> categories;
+        for (int d : {1, 5})
+            for (std::uint64_t seed = 0; seed < 40; ++seed)
+                categories[d].insert(
+                    gen->make(packFor(test, level), d, seed).item.extra["rule"]["category"]);
+        for (const auto& c : categories[5])
+            EXPECT_FALSE(categories[1].count(c))
+                << level << ": " << c << " at difficulties 1 and 5";
+    }
+}
+
+// A group by what things are for holds things of that use only: the things you eat are foods,
+// not the spoon you eat them with or the mouth.
+TEST(ObjectLibrary, UseGroupsHoldOneKindOfThing) {
+    const std::map<std::string, std::set<std::string>> kindsOf{
+        {"eat", {"fruit", "vegetable", "food"}},
+        {"eat_with", {"kitchen"}},
+        {"wear", {"clothing"}},
+        {"music", {"instrument"}}};
+    for (const auto& o : objectLibrary())
+        if (auto it = kindsOf.find(o.use); it != kindsOf.end()) {
+            EXPECT_TRUE(it->second.count(o.category))
+                << o.name << " (" << o.category << ") is among the things to " << o.use;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSections, Generators, ::testing::ValuesIn(allCases()),
                          [](const auto& info) {
                              std::string name = info.param.key + "_" + nameOf(info.param.test) +

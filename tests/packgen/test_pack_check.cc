@@ -2,6 +2,7 @@
 // and named by pack, item and rule.
 
 #include "tools/packgen/check.h"
+#include "tools/packgen/check_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +222,44 @@ TEST(PackCheck, AFilledBlankWithTheWrongArticleIsNamed) {
              "article");
     ASSERT_EQ(an.size(), 1u);
     EXPECT_EQ(an[0].message, "explanation says \"An dog\"");
+}
+
+// Grouped by what things are for, a wrong choice of a kind shown on top (another vehicle beside
+// things you ride) can be argued into the group; one of another kind cannot.
+TEST(PackCheck, ByUseAWrongChoiceOfAKindOnTopIsNamed) {
+    auto classify = [](const std::string& wrong) {
+        Json item;
+        item["rule"] = Json{{"kind", "category"},
+                            {"stem", {"car", "bicycle", "horse"}},
+                            {"field", "use"},
+                            {"values", {"bus", wrong, "teddy_bear"}}};
+        item["choices"] = Json::array({Json{{"id", "A"}}, Json{{"id", "B"}}, Json{{"id", "C"}}});
+        item["answer"] = "A";
+        return checkAnswerRule(item);
+    };
+    EXPECT_EQ(classify("ship"), "the wrong choice ship is a vehicle like a picture on top");
+    EXPECT_EQ(classify("pencil"), "");
+}
+
+// Where size tells the choices apart, copies (drawn smaller) make a big shape look small.
+TEST(PackCheck, SizeQuestionWithCopiesIsNamed) {
+    auto classify = [](int copies) {
+        auto cell = [](int size, int count, const char* shape) {
+            return Json{{"shape", shape}, {"colour", "red"}, {"pat", "solid"}, {"size", size},
+                        {"rot", 0},       {"count", count},  {"inner", ""},    {"mark", -1}};
+        };
+        Json item;
+        item["rule"] =
+            Json{{"kind", "figures"},
+                 {"op", "classify"},
+                 {"stem", {cell(1, 1, "circle"), cell(1, copies, "star"), cell(1, 1, "square")}},
+                 {"values", {cell(1, 1, "heart"), cell(3, 2, "cross")}}};
+        item["choices"] = Json::array({Json{{"id", "A"}}, Json{{"id", "B"}}});
+        item["answer"] = "A";
+        return checkAnswerRule(item);
+    };
+    EXPECT_EQ(classify(3), "size tells the choices apart, but some pictures show copies");
+    EXPECT_EQ(classify(1), "");
 }
 
 } // namespace

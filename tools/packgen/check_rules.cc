@@ -609,6 +609,19 @@ std::string checkAnswerRule(const Json& item) {
             if (shared.empty() || shared.begin()->empty())
                 return "the top pictures share no " + f;
             const std::string value = *shared.begin();
+            // Things of one kind serve alike (every vehicle can be ridden, all clothes worn),
+            // so grouped by use, a wrong choice of a kind shown on top could be argued in.
+            if (f == "use") {
+                std::set<std::string> kinds;
+                for (const auto& name : rule.at("stem"))
+                    kinds.insert(gen::objectNamed(name)->category);
+                for (const auto& v : values) {
+                    const auto* o = gen::objectNamed(v);
+                    if (o && o->use != value && kinds.count(o->category))
+                        return "the wrong choice " + v.get<std::string>() + " is a " + o->category +
+                               " like a picture on top";
+                }
+            }
             return exactlyOne(item, values, [&](const Json& v) {
                 const auto* o = gen::objectNamed(v);
                 return o && field(*o, f) == value;
@@ -667,6 +680,23 @@ std::string checkAnswerRule(const Json& item) {
                 if (shared.empty())
                     return "the top pictures share nothing";
                 const Json first = normal(stem[0]);
+                // Copies are drawn smaller than a single shape, so where size tells the choices
+                // apart and the number of copies is not fixed, a big shape shown twice looks as
+                // small as a small one shown once.
+                auto has = [&](const char* k) {
+                    return std::find(shared.begin(), shared.end(), k) != shared.end();
+                };
+                if (has("size") && !has("count")) {
+                    bool sizeTells = false, copies = false;
+                    for (const auto& s : stem)
+                        copies = copies || normal(s)["count"] != 1;
+                    for (const auto& v : values) {
+                        sizeTells = sizeTells || normal(v)["size"] != first["size"];
+                        copies = copies || normal(v)["count"] != 1;
+                    }
+                    if (sizeTells && copies)
+                        return "size tells the choices apart, but some pictures show copies";
+                }
                 return exactlyOne(item, values, [&](const Json& v) {
                     const Json n = normal(v);
                     for (const auto& k : shared)

@@ -155,10 +155,11 @@ struct Preview {
         double choiceH = 0;
         for (const auto& ch : it.at("choices")) {
             const std::string id = ch.value("id", "");
-            double w = 120, ph = 40;
+            double w = 160, ph = 40;
             if (ch.contains("image"))
                 std::tie(w, ph) = sizeOf(ch["image"]);
             if (draw) {
+                cairo_set_source_rgb(c, 0, 0, 0);
                 if (ch.contains("image"))
                     picture(c, ch["image"], x, y + h);
                 else
@@ -169,8 +170,6 @@ struct Preview {
                     cairo_set_source_rgb(c, 0.2, 0.2, 0.2);
                 text(c, id, x + w / 2 - 6, y + h + ph + 4, 40, 16, true, true);
             }
-            if (!ch.contains("image"))
-                w = 160;
             x += w + kGap;
             needed = std::max(needed, x + kPad);
             choiceH = std::max(choiceH, ph + 26);

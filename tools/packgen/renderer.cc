@@ -173,13 +173,19 @@ void fillAndStroke(cairo_t* cr, const std::string& fill, const std::string& patt
                 }
                 cairo_stroke(cr);
             } else {
-                const double r = gap * 0.22;
-                for (double y = y1 + gap / 2; y < y2; y += gap)
-                    for (double x = x1 + gap / 2; x < x2; x += gap) {
+                // Dots wide enough to read at natural size, ringed in a deeper shade of their
+                // colour so pale ones (yellow on white) still stand out.
+                const double step = gap * 1.25, r = step * 0.3;
+                for (double y = y1 + step / 2; y < y2; y += step)
+                    for (double x = x1 + step / 2; x < x2; x += step) {
                         cairo_new_sub_path(cr);
                         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
                     }
-                cairo_fill(cr);
+                cairo_fill_preserve(cr);
+                const Rgb c = parseHex(fill);
+                cairo_set_source_rgb(cr, c.r * 0.6, c.g * 0.6, c.b * 0.6);
+                cairo_set_line_width(cr, gap * 0.11);
+                cairo_stroke(cr);
             }
             cairo_restore(cr);
         }
