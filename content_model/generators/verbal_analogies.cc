@@ -329,7 +329,7 @@ const std::vector<Combo>& combos() {
 class VerbalAnalogies : public SectionGenerator {
 public:
     std::string key() const override { return "verbal_analogies"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Verbal Analogies", Battery::verbal,

@@ -216,7 +216,7 @@ std::vector<std::string> outsiders(const Category& cat, Rng& rng) {
 class VerbalClassification : public SectionGenerator {
 public:
     std::string key() const override { return "verbal_classification"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     static bool oddOneOut(const PackContext& pack) { return pack.test == TestId::olsat; }
 
