@@ -142,65 +142,96 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
     Rng rng(seed);
     const int folds = std::min(maxFolds, difficulty <= 2 ? 1 : difficulty <= 4 ? 2 : 3);
     FoldSolution sol;
-    std::vector<V> region{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    sol.stages.push_back({{}, region});
-    // Folds halve the sheet: left-right, top-bottom, or along a diagonal.
-    double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-    bool diagonalUsed = false;
-    for (int k = 0; k < folds; ++k) {
-        const int choice =
-            rng.below(k == folds - 1 && folds >= 2 && !diagonalUsed && difficulty >= 4 ? 3 : 2);
-        Fold f;
-        if (choice == 0) {
-            const double mx = (x0 + x1) / 2;
-            const bool leftOver = rng.chance(0.5);
-            f.line = {{mx, 0}, {0, 1}};
-            f.keep = leftOver ? -1 : 1; // -1 keeps the right side
-            f.phrase =
-                leftOver ? "the left side over to the right" : "the right side over to the left";
-            (leftOver ? x0 : x1) = mx;
-        } else if (choice == 1) {
-            const double my = (y0 + y1) / 2;
-            const bool topDown = rng.chance(0.5);
-            f.line = {{0, my}, {1, 0}};
-            f.keep = topDown ? 1 : -1; // 1 keeps the bottom
-            f.phrase = topDown ? "the top down onto the bottom" : "the bottom up onto the top";
-            (topDown ? y0 : y1) = my;
-        } else {
-            f.line = {{x0, y0}, {x1 - x0, y1 - y0}};
-            f.keep = 1;
-            f.phrase = "the top corner down over the slanted line";
-            diagonalUsed = true;
-        }
-        region = clip(region, f.line, f.keep);
-        sol.folds.push_back(f);
-        sol.stages.push_back({{}, region});
-    }
-    // Punch holes inside the folded sheet, away from its edges and from each other.
-    const int nHoles = difficulty >= 3 && rng.chance(0.5) ? 2 : 1;
+    std::vector<V> region;
     std::vector<Hole> punched;
-    const V centre = centroid(region);
-    for (int guard = 0; int(punched.size()) < nHoles && guard < 200; ++guard) {
-        Hole h;
-        h.r = 0.055;
-        const double t = rng.unit(), u = rng.unit();
-        const V corner = region[rng.below(region.size())];
-        h.c = centre + (corner - centre) * (0.25 + 0.5 * t) + V{(u - 0.5) * 0.08, 0};
-        h.c = {r3(h.c.x), r3(h.c.y)};
-        h.shape = shapes ? static_cast<HoleShape>(rng.below(3)) : HoleShape::circle;
-        h.dir = rng.chance(0.5) ? V{0, -1} : V{1, 0};
-        bool ok = clip(region, Line{h.c, {0, 1}}, 1).size() > 2;
-        // Stay clear of every fold line and of the other holes.
-        for (const auto& f : sol.folds) {
-            const V un = f.line.dir.unit();
-            const V dv = h.c - f.line.point;
-            ok = ok && std::abs(un.x * dv.y - un.y * dv.x) > 0.12;
+    V centre;
+    // Every hole lies wholly on the open sheet, apart from the others: one off the paper would
+    // not be seen, and overlapping holes make a blot nobody could punch.
+    auto spacedOnSheet = [](const std::vector<Hole>& hs) {
+        for (std::size_t i = 0; i < hs.size(); ++i) {
+            const Hole& h = hs[i];
+            if (std::min({h.c.x, h.c.y, 1 - h.c.x, 1 - h.c.y}) < h.r + 0.01)
+                return false;
+            for (std::size_t j = 0; j < i; ++j)
+                if (std::hypot(h.c.x - hs[j].c.x, h.c.y - hs[j].c.y) < h.r + hs[j].r + 0.03)
+                    return false;
         }
-        for (const auto& o : punched)
-            ok = ok && std::hypot(o.c.x - h.c.x, o.c.y - h.c.y) > 0.18;
-        ok = ok && h.c.x > 0.1 && h.c.x < 0.9 && h.c.y > 0.1 && h.c.y < 0.9;
-        if (ok)
-            punched.push_back(tidy(h));
+        return true;
+    };
+    auto opened = [&sol](std::vector<Hole> hs) {
+        for (std::size_t k = sol.folds.size(); k-- > 0;)
+            hs = unfoldOnce(hs, sol.folds[k].line);
+        return hs;
+    };
+    // Some fold sequences leave a sheet so narrow that no hole's copies stay apart: then the
+    // folds are chosen again.
+    for (int attempt = 0; attempt < 20 && punched.empty(); ++attempt) {
+        sol = FoldSolution();
+        region = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        sol.stages.push_back({{}, region});
+        // Folds halve the sheet: left-right, top-bottom, or along a diagonal.
+        double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
+        bool diagonalUsed = false;
+        for (int k = 0; k < folds; ++k) {
+            const int choice =
+                rng.below(k == folds - 1 && folds >= 2 && !diagonalUsed && difficulty >= 4 ? 3 : 2);
+            Fold f;
+            if (choice == 0) {
+                const double mx = (x0 + x1) / 2;
+                const bool leftOver = rng.chance(0.5);
+                f.line = {{mx, 0}, {0, 1}};
+                f.keep = leftOver ? -1 : 1; // -1 keeps the right side
+                f.phrase = leftOver ? "the left side over to the right"
+                                    : "the right side over to the left";
+                (leftOver ? x0 : x1) = mx;
+            } else if (choice == 1) {
+                const double my = (y0 + y1) / 2;
+                const bool topDown = rng.chance(0.5);
+                f.line = {{0, my}, {1, 0}};
+                f.keep = topDown ? 1 : -1; // 1 keeps the bottom
+                f.phrase = topDown ? "the top down onto the bottom" : "the bottom up onto the top";
+                (topDown ? y0 : y1) = my;
+            } else {
+                f.line = {{x0, y0}, {x1 - x0, y1 - y0}};
+                f.keep = 1;
+                f.phrase = "the top corner down over the slanted line";
+                diagonalUsed = true;
+            }
+            region = clip(region, f.line, f.keep);
+            sol.folds.push_back(f);
+            sol.stages.push_back({{}, region});
+        }
+        // Punch holes inside the folded sheet, away from its edges and from each other, such that
+        // their copies on the opened sheet stay apart too (a slanted fold can bring copies close).
+        const int nHoles = difficulty >= 3 && rng.chance(0.5) ? 2 : 1;
+        punched.clear();
+        centre = centroid(region);
+        for (int guard = 0; int(punched.size()) < nHoles && guard < 200; ++guard) {
+            Hole h;
+            h.r = 0.055;
+            const double t = rng.unit(), u = rng.unit();
+            const V corner = region[rng.below(region.size())];
+            h.c = centre + (corner - centre) * (0.25 + 0.5 * t) + V{(u - 0.5) * 0.08, 0};
+            h.c = {r3(h.c.x), r3(h.c.y)};
+            h.shape = shapes ? static_cast<HoleShape>(rng.below(3)) : HoleShape::circle;
+            h.dir = rng.chance(0.5) ? V{0, -1} : V{1, 0};
+            bool ok = clip(region, Line{h.c, {0, 1}}, 1).size() > 2;
+            // Stay clear of every fold line and of the other holes.
+            for (const auto& f : sol.folds) {
+                const V un = f.line.dir.unit();
+                const V dv = h.c - f.line.point;
+                ok = ok && std::abs(un.x * dv.y - un.y * dv.x) > 0.12;
+            }
+            for (const auto& o : punched)
+                ok = ok && std::hypot(o.c.x - h.c.x, o.c.y - h.c.y) > 0.18;
+            ok = ok && h.c.x > 0.1 && h.c.x < 0.9 && h.c.y > 0.1 && h.c.y < 0.9;
+            if (!ok)
+                continue;
+            std::vector<Hole> with = punched;
+            with.push_back(tidy(h));
+            if (spacedOnSheet(opened(with)))
+                punched = std::move(with);
+        }
     }
     if (punched.empty())
         punched.push_back(tidy({centre, HoleShape::circle, {0, -1}, 0.055}));
@@ -214,18 +245,8 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
     // A wrong answer must look different from every other choice, not just differ in numbers.
     auto add = [&](const std::vector<Hole>& raw) {
         const std::vector<Hole> hs = merged(raw);
-        if (hs.empty())
+        if (hs.empty() || !spacedOnSheet(hs))
             return;
-        // Every hole lies wholly on the open sheet, apart from the others: one off the paper
-        // would not be seen, and overlapping holes make a blot nobody could punch.
-        for (std::size_t i = 0; i < hs.size(); ++i) {
-            const Hole& h = hs[i];
-            if (std::min({h.c.x, h.c.y, 1 - h.c.x, 1 - h.c.y}) < h.r + 0.01)
-                return;
-            for (std::size_t j = 0; j < i; ++j)
-                if (std::hypot(h.c.x - hs[j].c.x, h.c.y - hs[j].c.y) < h.r + hs[j].r + 0.03)
-                    return;
-        }
         for (const auto& c : choices)
             if (sameSheet(c, hs))
                 return;
@@ -280,7 +301,8 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
     const std::string layers = folds == 1   ? "two layers"
                                : folds == 2 ? "four layers"
                                             : "eight layers";
-    p.because = "The hole goes through " + layers +
+    p.because = std::string(punched.size() == 1 ? "The hole goes" : "Each hole goes") +
+                " through " + layers +
                 " of paper. Each fold makes a mirror copy, so the open paper has " +
                 std::to_string(answer.size()) + (answer.size() == 1 ? " hole." : " holes.");
     Json fj = Json::array();

@@ -8,7 +8,7 @@ namespace {
 class PaperFoldingGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "paper_folding"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Paper Folding", Battery::nonverbal,
                 "Watch how the paper is folded and where the hole is punched. Find how the paper "

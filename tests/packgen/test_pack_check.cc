@@ -102,6 +102,12 @@ TEST(PackCheck, EachBrokenItemIsNamed) {
          "explanation", "does not end with \"That is answer A.\""},
         {"identical choice pictures", [](Json&, Fixture& f) { f.files["fig/c.svg"] = "png-b"; },
          "distinct-choices", "choices B and C show the same picture"},
+        {"a hole so near the fold that its copy overlaps it",
+         [](Json& item, Fixture&) {
+             item["rule"]["punched"] = {hole(0.54, 0.306)};
+             item["rule"]["values"][0] = {hole(0.46, 0.306), hole(0.54, 0.306)};
+         },
+         "rule", "holes of the opened sheet overlap"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -644,6 +644,13 @@ std::string checkAnswerRule(const Json& item) {
         }
         if (kind == "fold") {
             const auto want = unfold(rule);
+            // Copies closer than a hole's width would print as one blot.
+            const double r =
+                rule.at("punched").empty() ? 0.0 : rule["punched"][0].value("r", 0.055);
+            for (std::size_t i = 0; i < want.size(); ++i)
+                for (std::size_t j = 0; j < i; ++j)
+                    if (std::hypot(want[i].c.x - want[j].c.x, want[i].c.y - want[j].c.y) < 2 * r)
+                        return "holes of the opened sheet overlap";
             return exactlyOne(item, values,
                               [&](const Json& v) { return sameHoles(want, holeList(v)); });
         }
