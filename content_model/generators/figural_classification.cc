@@ -8,7 +8,7 @@ namespace {
 class FiguralClassificationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figural_classification"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figural Classification", Battery::nonverbal,
                 "Look at the pictures in the top row. Find what is the same about all of them. "

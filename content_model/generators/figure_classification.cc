@@ -8,7 +8,7 @@ namespace {
 class FigureClassificationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figure_classification"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {
             "Figure Classification", Battery::nonverbal,

@@ -405,8 +405,8 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
             d.shape = other(rng, shapes, base.shape);
         if (key == "colour")
             d.colour = other(rng, kColours, base.colour);
-        if (key == "size")
-            d.size = base.size == 1 ? rng.range(2, 3) : rng.range(1, 2);
+        if (key == "size") // small against big: a middle size looks big on some shapes
+            d.size = base.size == 1 ? 3 : 1;
         if (key == "pat")
             d.pat = other(rng, kPats, base.pat);
         if (key == "count")

@@ -268,5 +268,24 @@ TEST(PackCheck, SizeQuestionWithCopiesIsNamed) {
     EXPECT_EQ(classify(1), "");
 }
 
+TEST(PackCheck, SizeQuestionWithAMiddleSizedChoiceIsNamed) {
+    auto cell = [](int size, const char* shape) {
+        return Json{{"shape", shape}, {"colour", "red"}, {"pat", "solid"}, {"size", size},
+                    {"rot", 0},       {"count", 1},      {"inner", ""},    {"mark", -1}};
+    };
+    auto classify = [&](int wrongSize) {
+        Json item;
+        item["rule"] = Json{{"kind", "figures"},
+                            {"op", "classify"},
+                            {"stem", {cell(3, "circle"), cell(3, "star"), cell(3, "heart")}},
+                            {"values", {cell(3, "square"), cell(wrongSize, "circle")}}};
+        item["choices"] = Json::array({Json{{"id", "A"}}, Json{{"id", "B"}}});
+        item["answer"] = "A";
+        return checkAnswerRule(item);
+    };
+    EXPECT_EQ(classify(2), "a middle-sized choice is hard to tell from the shared size");
+    EXPECT_EQ(classify(1), "");
+}
+
 } // namespace
 } // namespace qv::packgen

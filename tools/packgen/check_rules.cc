@@ -704,6 +704,12 @@ std::string checkAnswerRule(const Json& item) {
                     if (sizeTells && copies)
                         return "size tells the choices apart, but some pictures show copies";
                 }
+                // Shapes of one size class differ in how big they look (a big square is about
+                // as wide as a middle-sized circle): only small against big is told apart.
+                if (has("size") && first["size"] != 2)
+                    for (const auto& v : values)
+                        if (normal(v)["size"] == 2)
+                            return "a middle-sized choice is hard to tell from the shared size";
                 return exactlyOne(item, values, [&](const Json& v) {
                     const Json n = normal(v);
                     for (const auto& k : shared)
