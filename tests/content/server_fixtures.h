@@ -1,6 +1,8 @@
 #pragma once
 // Servers for the pack tests: nginx serving a folder, and a small server that injects faults.
 
+#include "tests/support/temp_dir.h"
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -13,23 +15,6 @@
 #include <sys/types.h>
 
 namespace qv::testing {
-
-// A fresh folder under the system's temporary folder, deleted with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-void writeFile(const std::string& path, const std::string& bytes); // makes parent folders
-std::string readFile(const std::string& path);
-bool exists(const std::string& path);
 
 // nginx on 127.0.0.1 serving a folder, one process started here and stopped by its PID.
 class NginxServer {
