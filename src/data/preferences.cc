@@ -1,5 +1,7 @@
 #include "src/data/preferences.h"
 
+#include "src/data/common_prefix.h"
+
 #include "qv/build_config.h"
 
 #include <glib.h>
@@ -44,12 +46,6 @@ std::string dirnameOf(const std::string& path) {
     std::string out(d);
     g_free(d);
     return out;
-}
-
-std::size_t commonPrefix(const std::string& a, const std::string& b) {
-    std::size_t n = std::min(a.size(), b.size());
-    auto [ai, bi] = std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin());
-    return std::size_t(ai - a.begin());
 }
 
 } // namespace

@@ -1,16 +1,12 @@
 #include "src/data/safe_copy_text.h"
 
+#include "src/data/common_prefix.h"
+
 #include <algorithm>
 
 namespace qv {
 
 namespace {
-
-const std::string prefix = "qv.";
-
-bool isOurKey(const std::string& key) {
-    return key.compare(0, prefix.size(), prefix) == 0;
-}
 
 // How a byte appears inside a JSON string; null when it stands for itself.
 const char* escapeOf(unsigned char c) {
@@ -51,24 +47,18 @@ std::size_t escapedLength(const std::string& text, std::size_t from) {
     return n;
 }
 
-std::size_t commonPrefix(const std::string& a, const std::string& b) {
-    std::size_t n = std::min(a.size(), b.size());
-    return std::size_t(std::mismatch(a.begin(), a.begin() + std::ptrdiff_t(n), b.begin()).first -
-                       a.begin());
-}
-
 template <class EscapedValue>
 std::string assemble(const Preferences::Entries& entries, EscapedValue&& escapedValue) {
     std::size_t size = 2;
     for (const auto& [key, value] : entries)
-        if (isOurKey(key))
+        if (SafeCopyText::covers(key))
             size += key.size() + value->size() + value->size() / 8 + 8;
     std::string out;
     out.reserve(size);
     out += '{';
     bool first = true;
     for (const auto& [key, value] : entries) {
-        if (!isOurKey(key))
+        if (!SafeCopyText::covers(key))
             continue;
         if (!first)
             out += ',';
@@ -84,6 +74,10 @@ std::string assemble(const Preferences::Entries& entries, EscapedValue&& escaped
 }
 
 } // namespace
+
+bool SafeCopyText::covers(const std::string& key) {
+    return key.rfind("qv.", 0) == 0;
+}
 
 std::string SafeCopyText::of(const Preferences::Entries& entries) {
     return assemble(entries, [](std::string& out, const std::string&,

@@ -11,6 +11,8 @@ namespace qv {
 
 class SafeCopyText {
 public:
+    // Whether the copy holds the key: the application's own keys, those beginning with "qv.".
+    static bool covers(const std::string& key);
     // The text for these entries, escaped from scratch.
     static std::string of(const Preferences::Entries& entries);
 

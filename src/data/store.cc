@@ -17,12 +17,6 @@ namespace qv {
 
 namespace {
 
-const std::string prefix = "qv.";
-
-bool isOurKey(const std::string& key) {
-    return key.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool writeAll(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
@@ -179,7 +173,7 @@ Task<void> LocalStore::_writeSafeCopy() {
         co_return;
     Preferences::Entries snapshot;
     for (const auto& [key, value] : _prefs->entries())
-        if (isOurKey(key))
+        if (SafeCopyText::covers(key))
             snapshot.emplace(key, value);
     std::string path = *_safeCopyFile;
     SafeCopyText* maker = _copyText.get();
@@ -200,7 +194,7 @@ Task<void> LocalStore::_recover() {
     if (!_safeCopyFile || !g_file_test(_safeCopyFile->c_str(), G_FILE_TEST_EXISTS))
         co_return;
     for (const auto& [key, value] : _prefs->entries())
-        if (isOurKey(key))
+        if (SafeCopyText::covers(key))
             co_return;
     gchar* contents = nullptr;
     gsize length = 0;
@@ -213,7 +207,7 @@ Task<void> LocalStore::_recover() {
         co_return;
     std::vector<std::pair<std::string, std::string>> members;
     for (auto it = copy.begin(); it != copy.end(); ++it)
-        if (isOurKey(it.key()) && it->is_string())
+        if (SafeCopyText::covers(it.key()) && it->is_string())
             members.emplace_back(it.key(), it->get<std::string>());
     for (auto& member : members) {
         try {
@@ -380,7 +374,7 @@ Task<void> LocalStore::setSaved(std::string childId, SavedIds ids) {
 Task<void> LocalStore::deleteAll() {
     std::vector<std::string> keys;
     for (const auto& [key, value] : _prefs->entries())
-        if (isOurKey(key))
+        if (SafeCopyText::covers(key))
             keys.push_back(key);
     for (const auto& key : keys)
         co_await _remove(key);

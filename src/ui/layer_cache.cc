@@ -26,6 +26,11 @@ struct LayerCache::Picture {
     size_t bytes() const {
         return size_t(units[0] * targetScale[0]) * size_t(units[1] * targetScale[1]) * 4;
     }
+    // Whether the surface can be painted afresh for a target of this size, scale and type.
+    bool fits(int uw, int uh, double sx, double sy, cairo_surface_type_t type) const {
+        return units[0] == uw && units[1] == uh && targetScale[0] == sx && targetScale[1] == sy &&
+               paintedFor.type == type;
+    }
 };
 
 namespace {
@@ -60,8 +65,7 @@ struct Shelf {
     std::shared_ptr<Picture> reusable(int uw, int uh, double sx, double sy,
                                       cairo_surface_type_t type) {
         for (auto it = spare.rbegin(); it != spare.rend(); ++it)
-            if ((*it)->units[0] == uw && (*it)->units[1] == uh && (*it)->targetScale[0] == sx &&
-                (*it)->targetScale[1] == sy && (*it)->paintedFor.type == type) {
+            if ((*it)->fits(uw, uh, sx, sy, type)) {
                 auto p = *it;
                 spareBytes -= p->bytes();
                 spare.erase(std::next(it).base());
@@ -160,9 +164,8 @@ void LayerCache::paint(const Cairo::RefPtr<Cairo::Context>& cr, const Key& key, 
         const int uw = int(std::ceil(pw / sx)), uh = int(std::ceil(ph / sy));
         // Fresh memory is slow to touch the first time: a surface of the same size that no one
         // else shows (this cache's own while a colour animates, a spare one) is painted again.
-        const bool own = picture_ && picture_.use_count() == 1 && picture_->units[0] == uw &&
-                         picture_->units[1] == uh && picture_->targetScale[0] == sx &&
-                         picture_->targetScale[1] == sy && picture_->paintedFor.type == wanted.type;
+        const bool own =
+            picture_ && picture_.use_count() == 1 && picture_->fits(uw, uh, sx, sy, wanted.type);
         std::shared_ptr<Picture> p = own ? picture_ : shelf().reusable(uw, uh, sx, sy, wanted.type);
         const bool clean = !p;
         if (!p) {
