@@ -1,0 +1,160 @@
+#include "content_model/generators/difficulty_model.h"
+
+#include "content_model/generators/section_kit.h"
+
+namespace qv::gen::difficulty {
+namespace {
+
+constexpr unsigned kWholeNeg = whole | negative;
+
+struct Row {
+    const char* section;
+    Family family;
+    int difficulty;
+    const char* meaning;
+    int minSteps;
+    int maxSteps;
+    double maxNumber;
+    unsigned kinds;
+    int notWholePercent;
+};
+
+// Quantitative sections. Young children (primary) count pictured groups; from grade 3 the
+// numbers are written; from grade 6 negatives, fractions, decimals and percents come in, and
+// every difficulty of a family sits at or above the middle of the family before it.
+constexpr Row kNumbers[] = {
+    // number_series
+    {"number_series", Family::primary, 1, "count on by one", 1, 1, 20, whole, 0},
+    {"number_series", Family::primary, 2, "count back by one", 1, 1, 20, whole, 0},
+    {"number_series", Family::primary, 3, "count on or back by two", 1, 1, 20, whole, 0},
+    {"number_series", Family::primary, 4, "count on or back by three or four", 1, 1, 20, whole, 0},
+    {"number_series", Family::primary, 5, "two steps taken in turn: up some, down fewer", 2, 2, 20,
+     whole, 0},
+    {"number_series", Family::elementary, 1, "one constant step, up or down", 1, 1, 100, whole, 0},
+    {"number_series", Family::elementary, 2, "a constant ratio: doubling, tripling, halving", 1, 1,
+     400, whole, 0},
+    {"number_series", Family::elementary, 3, "two steps taken in turn", 2, 2, 200, whole, 0},
+    {"number_series", Family::elementary, 4, "a step that grows by the same amount each time", 2, 2,
+     300, whole, 0},
+    {"number_series", Family::elementary, 5,
+     "two rules at once: two series taking turns, sums of the two before, or times then add", 2, 3,
+     500, whole, 0},
+    {"number_series", Family::middle, 1, "a constant step that crosses zero or moves by a decimal",
+     1, 1, 200, kAllKinds, 60},
+    {"number_series", Family::middle, 2,
+     "a constant ratio that halves into fractions or flips sign", 1, 1, 1000, kAllKinds, 60},
+    {"number_series", Family::middle, 3, "two operations taken in turn (times one, add the other)",
+     2, 2, 1000, kAllKinds, 30},
+    {"number_series", Family::middle, 4, "every term times one number then plus another", 2, 2,
+     1000, kAllKinds, 30},
+    {"number_series", Family::middle, 5,
+     "a step that grows through negatives, or two interleaved series of fractions and decimals", 2,
+     3, 1000, kAllKinds, 30},
+    // number_puzzles
+    {"number_puzzles", Family::primary, 1, "make a balance even with up to 4 things", 1, 1, 20,
+     whole, 0},
+    {"number_puzzles", Family::primary, 2, "make a balance even with 5 or 6 things", 1, 1, 20,
+     whole, 0},
+    {"number_puzzles", Family::primary, 3, "make a balance even with 7 or 8 things", 1, 1, 20,
+     whole, 0},
+    {"number_puzzles", Family::primary, 4, "make a balance even with 9 or 10 things", 1, 1, 20,
+     whole, 0},
+    {"number_puzzles", Family::primary, 5, "make a balance even when both pans hold many", 1, 1, 20,
+     whole, 0},
+    {"number_puzzles", Family::elementary, 1, "the missing addend", 1, 1, 100, whole, 0},
+    {"number_puzzles", Family::elementary, 2, "the missing number taken away", 1, 1, 100, whole, 0},
+    {"number_puzzles", Family::elementary, 3, "both sides equal: add, then take away", 2, 2, 100,
+     whole, 0},
+    {"number_puzzles", Family::elementary, 4, "a missing factor against a sum or difference", 2, 2,
+     150, whole, 0},
+    {"number_puzzles", Family::elementary, 5, "find the circle first, then use it", 2, 3, 200,
+     whole, 0},
+    {"number_puzzles", Family::middle, 1, "a missing factor against a sum or difference", 2, 2, 300,
+     whole, 0},
+    {"number_puzzles", Family::middle, 2, "two operations undone in order (3 × ? + 5 = 41)", 2, 3,
+     300, kWholeNeg, 0},
+    {"number_puzzles", Family::middle, 3,
+     "undo two operations through negatives, fractions or percents", 2, 3, 400, kAllKinds, 50},
+    {"number_puzzles", Family::middle, 4, "two shapes, two equations: find both, then combine", 3,
+     5, 400, kAllKinds, 0},
+    {"number_puzzles", Family::middle, 5,
+     "a chain of three equations, each shape found from the one before", 4, 8, 500, kAllKinds, 0},
+    // number_analogies
+    {"number_analogies", Family::primary, 1, "one more", 1, 1, 20, whole, 0},
+    {"number_analogies", Family::primary, 2, "one fewer", 1, 1, 20, whole, 0},
+    {"number_analogies", Family::primary, 3, "two more or two fewer", 1, 1, 20, whole, 0},
+    {"number_analogies", Family::primary, 4, "three more or three fewer", 1, 1, 20, whole, 0},
+    {"number_analogies", Family::primary, 5, "four or five more or fewer, in big groups", 1, 1, 20,
+     whole, 0},
+    {"number_analogies", Family::elementary, 1, "add the same number", 1, 1, 100, whole, 0},
+    {"number_analogies", Family::elementary, 2, "take away the same number", 1, 1, 100, whole, 0},
+    {"number_analogies", Family::elementary, 3, "multiply by the same number", 1, 1, 200, whole, 0},
+    {"number_analogies", Family::elementary, 4, "divide by the same number", 1, 1, 200, whole, 0},
+    {"number_analogies", Family::elementary, 5, "multiply, then add", 2, 2, 200, whole, 0},
+    {"number_analogies", Family::middle, 1, "multiply, then add or take away", 2, 2, 300, whole, 0},
+    {"number_analogies", Family::middle, 2, "divide, then add or take away", 2, 2, 300, whole, 0},
+    {"number_analogies", Family::middle, 3, "a change that crosses zero into negatives", 1, 2, 300,
+     kWholeNeg, 60},
+    {"number_analogies", Family::middle, 4, "a fraction, decimal or percent of the number", 1, 2,
+     500, kAllKinds, 60},
+    {"number_analogies", Family::middle, 5,
+     "a fraction or negative multiplier, then add or take away", 2, 2, 500, kAllKinds, 60},
+};
+
+std::vector<Bounds> build() {
+    std::vector<Bounds> out;
+    for (const Row& r : kNumbers) {
+        Bounds b;
+        b.section = r.section;
+        b.family = r.family;
+        b.difficulty = r.difficulty;
+        b.meaning = r.meaning;
+        b.minSteps = r.minSteps;
+        b.maxSteps = r.maxSteps;
+        b.maxNumber = r.maxNumber;
+        b.kinds = r.kinds;
+        b.notWholePercent = r.notWholePercent;
+        out.push_back(b);
+    }
+    return out;
+}
+
+} // namespace
+
+Family familyOfGrade(double grade) {
+    return grade < 3 ? Family::primary : grade < 6 ? Family::elementary : Family::middle;
+}
+
+Family familyOf(const PackContext& pack) {
+    return familyOfGrade(kit::gradeOf(pack));
+}
+
+const char* familyName(Family family) {
+    switch (family) {
+    case Family::primary:
+        return "primary";
+    case Family::elementary:
+        return "elementary";
+    case Family::middle:
+        return "middle";
+    }
+    return "";
+}
+
+const std::vector<Bounds>& table() {
+    static const std::vector<Bounds> all = build();
+    return all;
+}
+
+const Bounds* boundsFor(const std::string& section, Family family, int difficulty) {
+    for (const Bounds& b : table())
+        if (b.section == section && b.family == family && b.difficulty == difficulty)
+            return &b;
+    return nullptr;
+}
+
+const Bounds* boundsFor(const std::string& section, const PackContext& pack, int difficulty) {
+    return boundsFor(section, familyOf(pack), difficulty);
+}
+
+} // namespace qv::gen::difficulty

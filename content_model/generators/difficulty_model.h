@@ -1,0 +1,59 @@
+#pragma once
+// What difficulty 1 to 5 asks of a child, per section and per family of levels, with the bounds
+// a pack checker can measure. Levels step up with the grade: a family's difficulty 1 starts at
+// or above the younger family's difficulty 3, so the hardest items of grades 6-8 are hard for a
+// strong child of those grades, not for a third grader.
+//
+// Sections add their rows to the table in difficulty_model.cc; a section without rows has no
+// measurable bounds yet.
+
+#include "content_model/generators/generator.h"
+
+#include <string>
+#include <vector>
+
+namespace qv::gen::difficulty {
+
+// Kindergarten to grade 2, grades 3 to 5, grades 6 to 8.
+enum class Family { primary, elementary, middle };
+
+Family familyOf(const PackContext& pack);
+Family familyOfGrade(double grade);
+const char* familyName(Family family);
+
+// The kinds of number an item may show. Whole numbers are never negative.
+enum NumberKind : unsigned {
+    whole = 1u << 0,
+    negative = 1u << 1,
+    fraction = 1u << 2, // written with the fraction slash, "3⁄4"
+    decimal = 1u << 3,
+    percent = 1u << 4,
+};
+constexpr unsigned kAllKinds = whole | negative | fraction | decimal | percent;
+constexpr unsigned kNotWhole = negative | fraction | decimal | percent;
+
+struct Bounds {
+    std::string section;
+    Family family = Family::primary;
+    int difficulty = 1;
+    std::string meaning; // what a child must do at this difficulty, in a coach's words
+    // Rules or operations the child must find and chain to reach the answer (a constant step is
+    // one; alternating steps, a step that grows, or "× then +" are two).
+    int minSteps = 1;
+    int maxSteps = 9;
+    // Largest magnitude of any number shown, in the stem or a choice. 0: no bound.
+    double maxNumber = 0;
+    unsigned kinds = whole;  // kinds that may appear
+    int notWholePercent = 0; // at least this share of the items shows a kind other than whole
+    int maxWordBand = 0;     // verbal sections: rarest frequency band allowed (0: no bound)
+    int minWordBand = 0;     // verbal sections: commonest band allowed at this difficulty
+};
+
+// Every row, section by section.
+const std::vector<Bounds>& table();
+
+// The row of a section, family and difficulty, or nullptr when the section has none.
+const Bounds* boundsFor(const std::string& section, Family family, int difficulty);
+const Bounds* boundsFor(const std::string& section, const PackContext& pack, int difficulty);
+
+} // namespace qv::gen::difficulty
