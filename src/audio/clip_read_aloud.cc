@@ -135,7 +135,10 @@ Task<void> ClipReadAloud::say(std::string text) {
     auto clips = clipsFor(text);
     co_await stop();
     unsigned g = ++_generation;
+    Dropped dropped{this, g};
     if (!clips) {
+        // The device voice's own say looks after itself when dropped.
+        dropped.ended = true;
         co_await device->say(text);
         co_return;
     }
@@ -155,11 +158,26 @@ Task<void> ClipReadAloud::say(std::string text) {
         _setSaying(std::nullopt);
         if (_player)
             _player->stop(_playerId);
+        dropped.ended = true;
         if (!started)
             co_await device->say(text);
     }
+    dropped.ended = true;
     if (_current(g) && _saying == text)
         _setSaying(std::nullopt);
+}
+
+void ClipReadAloud::_dropped(unsigned g) {
+    if (!_current(g))
+        return;
+    ++_generation;
+    _onPosition = nullptr;
+    _clipStarted.reset();
+    _clipDone.reset();
+    if (_player)
+        _player->stop(_playerId);
+    _setSaying(std::nullopt);
+    _setProgress(0);
 }
 
 Task<void> ClipReadAloud::_playClips(std::string text, std::vector<std::string> clips, unsigned g,

@@ -48,6 +48,19 @@ public:
     const double rate;
 
 private:
+    // Ends a say whose frame was destroyed before it ended (the scope that awaited it went):
+    // unless a newer say or a stop has taken over, the clip stops and saying and progress clear.
+    struct Dropped {
+        ClipReadAloud* voice;
+        unsigned generation;
+        bool ended = false;
+        ~Dropped() {
+            if (!ended)
+                voice->_dropped(generation);
+        }
+    };
+
+    void _dropped(unsigned g);
     Task<void> _playClips(std::string text, std::vector<std::string> clips, unsigned g,
                           bool* started);
     std::string _source(const std::string& path) const;

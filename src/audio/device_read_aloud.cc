@@ -2,6 +2,7 @@
 
 #include "content_model/audio/read_aloud.h"
 #include "engine/async/errors.h"
+#include "engine/async/scope.h"
 #include "engine/async/timers.h"
 #include "src/audio/flite_speech_engine.h"
 
@@ -67,6 +68,7 @@ Task<void> DeviceReadAloud::say(std::string text) {
     auto keep = shared_from_this();
     // A newer say of the same text must not have its saying cleared by this one.
     unsigned mine = ++_says;
+    Dropped dropped{this, mine};
     _setSaying(text);
     _setProgress(0);
     try {
@@ -88,8 +90,34 @@ Task<void> DeviceReadAloud::say(std::string text) {
     } catch (const std::exception& e) {
         g_message("device voice: %s", e.what());
     }
+    dropped.ended = true;
     if (mine == _says && _saying == text)
         _setSaying(std::nullopt);
+}
+
+namespace {
+
+// keep: the voice, which owns the engine, lives until the engine has stopped.
+Task<void> quietEngine(std::shared_ptr<ReadAloud> keep, SpeechEngine* engine) {
+    try {
+        co_await engine->stop();
+    } catch (const std::exception& e) {
+        g_message("device voice: %s", e.what());
+    }
+}
+
+} // namespace
+
+void DeviceReadAloud::_dropped(unsigned say) {
+    if (say != _says)
+        return;
+    _finish();
+    _setSaying(std::nullopt);
+    _setProgress(0);
+    // Nothing awaits this any more; the engine is still told to stop, so nothing goes on
+    // being heard after its listener has gone.
+    if (_ready)
+        spawnDetached(quietEngine(shared_from_this(), _engine.get()), "quieting the device voice");
 }
 
 Task<void> DeviceReadAloud::stop() {

@@ -36,8 +36,21 @@ private:
         bool completed = false; // by the engine, not quieted or timed out
     };
 
+    // Ends a say whose frame was destroyed before it ended (the scope that awaited it went):
+    // unless a newer say owns the voice, silences it and clears saying and progress.
+    struct Dropped {
+        DeviceReadAloud* voice;
+        unsigned say;
+        bool ended = false;
+        ~Dropped() {
+            if (!ended)
+                voice->_dropped(say);
+        }
+    };
+
     void _init();
     void _finish();
+    void _dropped(unsigned say);
     Task<void> _quiet();
     void _setSaying(std::optional<std::string> value);
     void _setProgress(double value);

@@ -311,6 +311,100 @@ TEST_F(VoiceTest, StopAndANewSayDuringAClipEndTheOldSayQuietly) {
     EXPECT_EQ(voice->device->engine(), nullptr);
 }
 
+// The real player, with a note of every player made through it, so a test can ask whether
+// anything is still being heard.
+class WatchedPlayer : public engine::AudioPlayer {
+public:
+    int create(Events events) override {
+        int id = real.create(std::move(events));
+        ids.push_back(id);
+        return id;
+    }
+    void dispose(int player) override { real.dispose(player); }
+    void playUri(int player, std::string uri) override { real.playUri(player, std::move(uri)); }
+    void playPcm(int player, std::vector<std::int16_t> samples, int sampleRate) override {
+        real.playPcm(player, std::move(samples), sampleRate);
+    }
+    void beginPcm(int player, int sampleRate) override { real.beginPcm(player, sampleRate); }
+    void pushPcm(int player, std::vector<std::int16_t> samples, bool last) override {
+        real.pushPcm(player, std::move(samples), last);
+    }
+    void stop(int player) override { real.stop(player); }
+    void setRate(int player, double rate) override { real.setRate(player, rate); }
+    std::int64_t positionMs(int player) override { return real.positionMs(player); }
+
+    bool heard() {
+        return std::any_of(ids.begin(), ids.end(), [&](int id) { return positionMs(id) >= 0; });
+    }
+
+    runner::GstAudioPlayer real;
+    std::vector<int> ids;
+};
+
+class DroppedSayTest : public VoiceTest {
+protected:
+    void SetUp() override { AudioOut::set(player); }
+    void TearDown() override { AudioOut::set(nullptr); }
+    std::shared_ptr<WatchedPlayer> player = std::make_shared<WatchedPlayer>();
+};
+
+// A screen left while it reads: the scope that awaited the say is destroyed mid-utterance.
+TEST_F(DroppedSayTest, ASayDroppedWithItsScopeStopsAndClearsSayingAndProgress) {
+    clip("long.wav", 4000);
+    const std::string recorded = "A long recorded sentence.";
+    auto pack = packWithClips({{recorded, "long.wav"}});
+    struct Case {
+        const char* what;
+        std::shared_ptr<ReadAloud> voice;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{"device voice", device(), twentyWords},
+          Case{"recorded clip", std::make_shared<ClipReadAloud>(pack, device(), 0.45), recorded},
+          Case{"clip voice falling to the device",
+               std::make_shared<ClipReadAloud>(pack, device(), 0.45), twentyWords}}) {
+        SCOPED_TRACE(c.what);
+        Observed seen(*c.voice);
+        bool done = false;
+        {
+            TaskScope screen;
+            screen.spawn(sayThenMark(c.voice, c.text, &done));
+            ASSERT_TRUE(pumpUntil([&] { return c.voice->progress() > 0.1; }));
+            ASSERT_TRUE(player->heard());
+        }
+        EXPECT_EQ(c.voice->saying(), std::nullopt);
+        EXPECT_EQ(c.voice->progress(), 0.0);
+        ASSERT_FALSE(seen.sayings.empty());
+        EXPECT_EQ(seen.sayings.back(), std::nullopt) << "listeners were not told";
+        ASSERT_FALSE(seen.progress.empty());
+        EXPECT_EQ(seen.progress.back(), 0.0) << "listeners were not told";
+        EXPECT_FALSE(player->heard()) << "the voice went on playing";
+        auto published = seen.sayings.size() + seen.progress.size();
+        pumpFor(500);
+        EXPECT_FALSE(player->heard());
+        EXPECT_EQ(seen.sayings.size() + seen.progress.size(), published);
+    }
+}
+
+// The voice is left fit for the next say of the same text.
+TEST_F(DroppedSayTest, AVoiceWhoseSayWasDroppedSaysTheSameTextAgain) {
+    clip("short.wav", 1500);
+    const std::string recorded = "Say it again.";
+    auto voice =
+        std::make_shared<ClipReadAloud>(packWithClips({{recorded, "short.wav"}}), device(), 0.45);
+    {
+        TaskScope screen;
+        bool done = false;
+        screen.spawn(sayThenMark(voice, recorded, &done));
+        ASSERT_TRUE(pumpUntil([&] { return voice->progress() > 0.1; }));
+    }
+    Observed seen(*voice);
+    runSync(voice->say(recorded));
+    EXPECT_EQ(seen.sayings.front(), recorded);
+    EXPECT_EQ(seen.progress.back(), 1.0);
+    EXPECT_EQ(voice->saying(), std::nullopt);
+}
+
 TEST(ClipRate, PlaybackRateFollowsTheSpeechRateWithinLimits) {
     struct Case {
         double rate, playback;
