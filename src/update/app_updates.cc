@@ -165,6 +165,10 @@ void AppUpdates::dismiss() {
     _changed.emit();
 }
 
+void AppUpdates::clearDismissed() {
+    _dismissed = false;
+}
+
 void AppUpdates::_setState(UpdateState state) {
     _state = state;
     _changed.emit();

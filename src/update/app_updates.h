@@ -90,7 +90,12 @@ public:
     Task<bool> check();
     Task<void> download();
     void install();
+    // The banner's "Not now": hides its offer until the next start, or until a check asked for
+    // by the grown-up finds an update and clears it.
     void dismiss();
+    // Lets a dismissed banner show again (the version tile's check found an update). Without a
+    // notification: the banner picks it up at its next rebuild.
+    void clearDismissed();
 
     sigc::signal<void()>& signalChanged() { return _changed; }
 

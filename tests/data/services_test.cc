@@ -286,3 +286,24 @@ TEST(AppUpdates, MovesThroughItsStatesAndNotifies) {
                                               UpdateState::downloading, UpdateState::available,
                                               UpdateState::available}));
 }
+
+// "Not now" lasts until the version tile's check finds an update; the banner sees the flag
+// cleared at its next rebuild, without a notification of its own.
+TEST(AppUpdates, ADismissedOfferIsClearedQuietlyForTheNextRebuild) {
+    auto fake = std::make_unique<FakeUpdater>();
+    fake->answer = true;
+    AppUpdates updates(std::move(fake));
+    int notified = 0;
+    updates.signalChanged().connect([&] { ++notified; });
+    EXPECT_TRUE(runSync(updates.check()));
+    updates.dismiss();
+    EXPECT_TRUE(updates.dismissed());
+    EXPECT_EQ(notified, 2);
+    EXPECT_TRUE(runSync(updates.check()));
+    EXPECT_TRUE(updates.dismissed()) << "a check by itself keeps the banner dismissed";
+    updates.clearDismissed();
+    EXPECT_FALSE(updates.dismissed());
+    EXPECT_EQ(notified, 3);
+    updates.dismiss();
+    EXPECT_TRUE(updates.dismissed());
+}
