@@ -3,10 +3,11 @@
 #include "engine/async/timers.h"
 #include "src/home/splash_screen.h"
 #include "src/quorvik_app.h"
+#include "src/start.h"
 #include "src/startup_error.h"
 
-#include <execinfo.h>
 #include <glib.h>
+#include <glibmm/error.h>
 
 namespace qv {
 
@@ -14,17 +15,6 @@ namespace {
 
 Task<std::shared_ptr<AppState>> join(Boot::Start start) {
     co_return co_await start;
-}
-
-std::string stackTrace() {
-    void* frames[64];
-    int n = backtrace(frames, 64);
-    char** names = backtrace_symbols(frames, n);
-    std::string out;
-    for (int i = 0; i < n && names; ++i)
-        out += std::string("    ") + names[i] + "\n";
-    free(names);
-    return out;
 }
 
 } // namespace
@@ -49,20 +39,28 @@ Task<void> Boot::_run(Start start) {
     Task<void> minimum = sleepFor(kMinimumSplashMs);
     std::shared_ptr<AppState> state;
     std::string failure;
+    // The log describes the failure where it happened; a stack taken here would only show
+    // this screen waiting.
+    std::exception_ptr error;
     try {
         auto results = co_await whenAll(std::move(started), std::move(minimum));
         state = std::get<0>(results);
     } catch (const std::exception& e) {
         failure = e.what();
+        error = std::current_exception();
+    } catch (const Glib::Exception& e) {
+        failure = e.what();
+        error = std::current_exception();
     } catch (...) {
         failure = "Unknown error";
+        error = std::current_exception();
     }
     if (state) {
         state_ = std::move(state);
         _show(Gtk::make_managed<QuorVikApp>(state_), "app");
         stateChanged_.emit("app");
     } else {
-        g_printerr("QuorVik failed to start: %s\n%s", failure.c_str(), stackTrace().c_str());
+        g_printerr("%s", startFailureLog(error).c_str());
         error_ = failure;
         _show(Gtk::make_managed<StartupError>(failure), "error");
         stateChanged_.emit("error");

@@ -8,6 +8,12 @@
 #include "src/distribution.h"
 #include "src/platform.h"
 
+#include <glibmm/error.h>
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
 namespace qv {
 
 namespace {
@@ -32,6 +38,28 @@ std::unique_ptr<AppUpdates> makeUpdates() {
     return std::make_unique<AppUpdates>(std::make_unique<NoUpdater>());
 }
 
+// Called while a step's failure is handled: the same failure, now saying what failed.
+[[noreturn]] void failedWhile(std::string step) {
+    std::string message = "Unknown error";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (const Glib::Exception& e) {
+        message = e.what();
+    } catch (...) {
+    }
+    throw StartStepFailure(std::move(step), message);
+}
+
+std::string typeName(const char* mangled) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && plain ? plain : mangled;
+    free(plain);
+    return out;
+}
+
 Task<void> checkForUpdate(AppState* state) {
     co_await state->updates().check();
 }
@@ -40,6 +68,44 @@ Task<void> refreshCatalogue(AppState* state) {
 }
 
 } // namespace
+
+std::string startFailureLog(std::exception_ptr failure) {
+    std::string head;
+    std::string lines;
+    // A chain is short; the bound only guards against one that loops.
+    for (int depth = 0; failure && depth < 16; ++depth) {
+        std::exception_ptr inner;
+        std::string text;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const StartStepFailure& e) {
+            text = e.what();
+            lines += "    while " + e.step + "\n";
+            inner = e.nested_ptr();
+        } catch (const std::exception& e) {
+            text = e.what();
+            lines += "    " + typeName(typeid(e).name()) + ": " + text + "\n";
+            if (auto* nested = dynamic_cast<const std::nested_exception*>(&e))
+                inner = nested->nested_ptr();
+        } catch (const Glib::Error& e) {
+            text = e.what();
+            lines += "    Glib::Error (" + std::string(g_quark_to_string(e.domain())) + " " +
+                     std::to_string(e.code()) + "): " + text + "\n";
+        } catch (const Glib::Exception& e) {
+            text = e.what();
+            lines += "    " + typeName(typeid(e).name()) + ": " + text + "\n";
+        } catch (...) {
+            text = "Unknown error";
+            auto* type = abi::__cxa_current_exception_type();
+            lines +=
+                "    " + (type ? typeName(type->name()) : std::string("unknown")) + " thrown\n";
+        }
+        if (depth == 0)
+            head = text;
+        failure = inner;
+    }
+    return "QuorVik failed to start: " + head + "\n" + lines;
+}
 
 StartPaths currentStartPaths() {
     return StartPaths{Platform::applicationSupportDir(), Platform::exeDir()};
@@ -50,24 +116,37 @@ Task<std::shared_ptr<AppState>> _start(StartPaths paths) {
     const std::string downloadFolder = paths.supportDir + "/packs";
     const std::string shippedFolder = paths.exeDir + "/data/packs";
 
-    // 3: the pack library; a missing or malformed shipped catalogue fails the start.
-    auto bundle = std::make_shared<AssetBundle>(paths.exeDir + "/data");
-    std::unique_ptr<PackLibrary> library =
-        co_await PackLibrary::open(bundle, shippedFolder, downloadFolder);
+    // What the start is doing, for the log should it fail: the failure itself happens deep in
+    // a library whose own stack says little once it has crossed the waits.
+    std::string step;
+    std::shared_ptr<AppState> state;
+    try {
+        // 3: the pack library; a missing or malformed shipped catalogue fails the start.
+        step = "opening the pack library (assets in " + paths.exeDir + "/data, shipped packs in " +
+               shippedFolder + ", downloads in " + downloadFolder + ")";
+        auto bundle = std::make_shared<AssetBundle>(paths.exeDir + "/data");
+        std::unique_ptr<PackLibrary> library =
+            co_await PackLibrary::open(bundle, shippedFolder, downloadFolder);
 
-    // 4: the store, repaired from the safe copy where needed.
-    const std::string safeCopy = paths.supportDir + "/household-safe-copy.json";
-    std::unique_ptr<LocalStore> store =
-        co_await LocalStore::open(safeCopy, paths.supportDir + "/preferences.sqlite3");
+        // 4: the store, repaired from the safe copy where needed.
+        const std::string safeCopy = paths.supportDir + "/household-safe-copy.json";
+        const std::string preferences = paths.supportDir + "/preferences.sqlite3";
+        step = "opening the local store (" + preferences + ", safe copy " + safeCopy + ")";
+        std::unique_ptr<LocalStore> store = co_await LocalStore::open(safeCopy, preferences);
 
-    // 5, 6: the services this build's channel offers.
-    std::unique_ptr<AppUpdates> updates = makeUpdates();
-    std::unique_ptr<Reminders> reminders = std::make_unique<NoReminders>();
+        // 5, 6: the services this build's channel offers.
+        step = "making the update and reminder services";
+        std::unique_ptr<AppUpdates> updates = makeUpdates();
+        std::unique_ptr<Reminders> reminders = std::make_unique<NoReminders>();
 
-    // 7: the state, with the household loaded.
-    auto state = std::make_shared<AppState>(std::move(library), std::move(store),
-                                            std::move(reminders), std::move(updates));
-    co_await state->loadHousehold();
+        // 7: the state, with the household loaded.
+        step = "loading the household";
+        state = std::make_shared<AppState>(std::move(library), std::move(store),
+                                           std::move(reminders), std::move(updates));
+        co_await state->loadHousehold();
+    } catch (...) {
+        failedWhile(step);
+    }
 
     // 8: neither of these holds up the start, nor can it fail it.
     state->startInBackground(checkForUpdate(state.get()), "update check");

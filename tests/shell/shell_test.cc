@@ -137,6 +137,39 @@ TEST(Boot, ShowsTheFailureOnlyAfterTheMinimum) {
     EXPECT_FALSE(failed.state);
 }
 
+// The console text of a failed start says what the start was doing and what failed, with its
+// type; a stack of the boot screen waiting for it would say neither.
+std::string* printed = nullptr;
+
+TEST(Boot, LogsWhatFailedAndWhereItFailed) {
+    struct Case {
+        const char* catalogue;
+        Json settings;
+        const char* step;
+    };
+    for (const Case& c :
+         {Case{"{ not json", Json(), "while opening the pack library"},
+          Case{R"({"packs": []})", Json{{"readAloud", "yes"}}, "while loading the household"}}) {
+        SCOPED_TRACE(c.step);
+        Folders f(c.catalogue);
+        if (!c.settings.is_null())
+            f.writeSafeCopy(Json{{"qv.settings.v1", c.settings}});
+        std::string log;
+        printed = &log;
+        GPrintFunc before = g_set_printerr_handler([](const gchar* text) { *printed += text; });
+        auto run = runBoot(Boot::Start(_start(f.paths)));
+        g_set_printerr_handler(before);
+        printed = nullptr;
+        ASSERT_EQ(run.key, "error");
+        ASSERT_TRUE(run.error);
+        EXPECT_EQ(log.rfind("QuorVik failed to start: " + *run.error + "\n", 0), 0u) << log;
+        EXPECT_NE(log.find("\n    " + std::string(c.step)), std::string::npos) << log;
+        // The failure itself, under its own type.
+        EXPECT_NE(log.find(": " + *run.error + "\n", log.find('\n')), std::string::npos) << log;
+        EXPECT_EQ(log.find("Boot"), std::string::npos) << log;
+    }
+}
+
 TEST(Boot, StoresNothingOnceItHasGone) {
     bool finished = false;
     {
