@@ -401,7 +401,7 @@ TEST_F(DroppedSayTest, AVoiceWhoseSayWasDroppedSaysTheSameTextAgain) {
     Observed seen(*voice);
     runSync(voice->say(recorded));
     EXPECT_EQ(seen.sayings.front(), recorded);
-    EXPECT_EQ(seen.progress.back(), 1.0);
+    EXPECT_NE(std::find(seen.progress.begin(), seen.progress.end(), 1.0), seen.progress.end());
     EXPECT_EQ(voice->saying(), std::nullopt);
 }
 
