@@ -1,7 +1,7 @@
 #include "content_model/figures/geometry.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace qv {
 
@@ -14,9 +14,13 @@ V V::unit() const {
 }
 
 std::string V::toString() const {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "(%.3f, %.3f)", x, y);
-    return buf;
+    // to_chars, not printf: the text reads the same under a decimal-comma locale.
+    auto fixed = [](double v) {
+        char buf[64];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+        return std::string(buf, end);
+    };
+    return "(" + fixed(x) + ", " + fixed(y) + ")";
 }
 
 V centroid(const std::vector<V>& points) {

@@ -3,20 +3,30 @@
 #include "src/ui/depth.h"
 #include "src/ui/palette.h"
 
-#include <cstdio>
+#include <charconv>
+#include <locale>
 #include <sstream>
 
 namespace qv {
 namespace {
 
+// CSS wants a point for the decimal whatever the desktop's number format: to_chars never
+// looks at the locale (printf's "%g" gives "-0,25px" under de_DE, which GTK rejects).
 std::string px(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%gpx", v);
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+    return std::string(buf, end) + "px";
+}
+
+// A stream that writes numbers the same under any global C++ locale.
+std::ostringstream cssStream() {
+    std::ostringstream o;
+    o.imbue(std::locale::classic());
+    return o;
 }
 
 std::string font(const TextStyle& s) {
-    std::ostringstream o;
+    auto o = cssStream();
     o << "font-family: \"" << s.family << "\"; font-weight: " << s.weight
       << "; font-size: " << px(s.size) << "; letter-spacing: " << px(s.letterSpacing) << ";";
     return o.str();
@@ -25,7 +35,7 @@ std::string font(const TextStyle& s) {
 // One key look as declarations. The edge is a hard box shadow inside a bottom margin, so a
 // pressed key trades top margin for edge and keeps its allocation.
 std::string keyDecls(const KeyLook& k) {
-    std::ostringstream o;
+    auto o = cssStream();
     if (k.flat) {
         o << "background-image: none; background-color: transparent; box-shadow: none;"
           << " margin: 0 0 4px 0;";
@@ -55,7 +65,7 @@ void keyRules(std::ostringstream& o, const std::string& selector, ButtonKind kin
 
 std::string themeCss(const Theme& t) {
     const ColorScheme& s = t.scheme;
-    std::ostringstream o;
+    auto o = cssStream();
     o << "* { transition-property: color, background-color, border-color, background-image;"
          " transition-duration: 200ms; transition-timing-function: ease-out; }\n";
     o << "window, .background { background-color: " << t.background.css()
