@@ -67,8 +67,15 @@ Appearance appearanceFromName(std::string_view name, Appearance fallback) {
 }
 
 ThemeController::ThemeController(Glib::RefPtr<Gdk::Screen> screen) : screen_(std::move(screen)) {
-    _watchDesktop();
+    if (GtkSettings* settings = gtk_settings_get_for_screen(screen_->gobj())) {
+        gboolean preferDark = FALSE;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, nullptr);
+        gtkDark_ = preferDark;
+    }
+    // Handlers that call back into this controller are connected only once its theme is in
+    // force: a constructor that failed after connecting them would leave them on freed memory.
     _apply(false);
+    _watchDesktop();
 }
 
 ThemeController::~ThemeController() {
@@ -82,10 +89,12 @@ ThemeController::~ThemeController() {
 
 ThemeController& ThemeController::forScreen(const Glib::RefPtr<Gdk::Screen>& screen) {
     auto& all = controllers();
-    auto& slot = all[screen->gobj()];
-    if (!slot)
-        slot.reset(new ThemeController(screen));
-    return *slot;
+    auto it = all.find(screen->gobj());
+    if (it == all.end())
+        it = all.emplace(screen->gobj(),
+                         std::unique_ptr<ThemeController>(new ThemeController(screen)))
+                 .first;
+    return *it->second;
 }
 
 ThemeController* ThemeController::find(const Gtk::Widget& w) {
@@ -124,7 +133,15 @@ Glib::RefPtr<Gtk::CssProvider> ThemeController::providerFor(AppPalette palette, 
             theme = &it->second;
         }
         provider = Gtk::CssProvider::create();
-        provider->load_from_data(themeCss(*theme));
+        // A style sheet GTK refuses leaves the provider empty: the window keeps GTK's own look
+        // and everything else goes on working.
+        GError* error = nullptr;
+        const std::string css = themeCss(*theme);
+        if (!gtk_css_provider_load_from_data(provider->gobj(), css.data(), gssize(css.size()),
+                                             &error)) {
+            g_warning("Theme style sheet not loaded: %s", error ? error->message : "?");
+            g_clear_error(&error);
+        }
     }
     return provider;
 }
@@ -197,9 +214,6 @@ void ThemeController::_repaint() {
 void ThemeController::_watchDesktop() {
     GtkSettings* settings = gtk_settings_get_for_screen(screen_->gobj());
     if (settings) {
-        gboolean preferDark = FALSE;
-        g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, nullptr);
-        gtkDark_ = preferDark;
         settingsHandler_ =
             g_signal_connect(settings, "notify::gtk-application-prefer-dark-theme",
                              G_CALLBACK(+[](GObject* s, GParamSpec*, gpointer self) {
