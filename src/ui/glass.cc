@@ -37,15 +37,38 @@ void repeatEdges(const Cairo::RefPtr<Cairo::ImageSurface>& image, int x0, int y0
     image->mark_dirty();
 }
 
-// Copies the pixels of cr's surface under the box x, y, w, h of cr, widened to whole blocks,
-// into spare when it has the size, else into a new image; pixels beyond the surface repeat its
-// edge. Sets the user point of the copy's top-left corner and the device pixels per user unit;
-// null when cr is rotated or skewed.
+// Paints the pixels of surface that lie under image, whose pixel (i, j) is device pixel
+// (x0 + i, y0 + j) of the mapping that surface shares with every group of its context (pixels
+// counted from the device origin, before each surface's own offset).
+void paintPixels(const Cairo::RefPtr<Cairo::Context>& ic,
+                 const Cairo::RefPtr<Cairo::Surface>& surface, double x0, double y0,
+                 Cairo::Extend extend) {
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(surface->cobj(), &sx, &sy);
+    // The pattern's space is the surface's user space: the surface's own offset and scale carry
+    // it to the surface's pixels, so only the scale is undone here.
+    auto pattern = Cairo::SurfacePattern::create(surface);
+    cairo_matrix_t toSurface;
+    cairo_matrix_init(&toSurface, 1 / sx, 0, 0, 1 / sy, x0 / sx, y0 / sy);
+    cairo_pattern_set_matrix(pattern->cobj(), &toSurface);
+    pattern->set_filter(Cairo::FILTER_NEAREST);
+    pattern->set_extend(extend);
+    ic->set_source(pattern);
+    ic->paint();
+}
+
+// Copies what lies under the box x, y, w, h of cr, widened to whole blocks, into spare when it
+// has the size, else into a new image. Inside a pushed group (a parent drawn with opacity, a
+// cross-fade) the panel's backdrop is what the group holds so far, over what lies under the
+// group; the outermost surface's pixels beyond its edge repeat the edge. Sets the user point of
+// the copy's top-left corner and the device pixels per user unit; null when cr is rotated or
+// skewed.
 Cairo::RefPtr<Cairo::ImageSurface> copyBehind(const Cairo::RefPtr<Cairo::Context>& cr, double x,
                                               double y, double w, double h, int block,
                                               Cairo::RefPtr<Cairo::ImageSurface> spare,
                                               double& originX, double& originY, double& perUnit) {
     auto target = cr->get_target();
+    auto group = cr->get_group_target();
     double sx = 1, sy = 1, ox = 0, oy = 0;
     cairo_surface_get_device_scale(target->cobj(), &sx, &sy);
     cairo_surface_get_device_offset(target->cobj(), &ox, &oy);
@@ -54,7 +77,8 @@ Cairo::RefPtr<Cairo::ImageSurface> copyBehind(const Cairo::RefPtr<Cairo::Context
     if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || sx * m.xx != sy * m.yy)
         return {};
     perUnit = sx * m.xx;
-    const double tx = sx * m.x0 + ox, ty = sy * m.y0 + oy;
+    // Device pixels of user point (0, 0), before any surface's offset.
+    const double tx = sx * m.x0, ty = sy * m.y0;
     const double left = perUnit * x + tx, top = perUnit * y + ty;
     const double px = std::floor(left), py = std::floor(top);
     auto whole = [block](double v) { return (int(std::ceil(v)) + block - 1) / block * block; };
@@ -66,24 +90,22 @@ Cairo::RefPtr<Cairo::ImageSurface> copyBehind(const Cairo::RefPtr<Cairo::Context
                      ? spare
                      : Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, pw, ph);
     auto ic = Cairo::Context::create(image);
-    // Image pixel (i, j) is target pixel (px + i, py + j): a plain copy.
-    auto pattern = Cairo::SurfacePattern::create(target);
-    cairo_matrix_t toTarget;
-    cairo_matrix_init(&toTarget, 1 / sx, 0, 0, 1 / sy, (px - ox) / sx, (py - oy) / sy);
-    cairo_pattern_set_matrix(pattern->cobj(), &toTarget);
-    pattern->set_filter(Cairo::FILTER_NEAREST);
+    ic->set_operator(Cairo::OPERATOR_SOURCE);
     // Repeating the edge in cairo is slow; for an image it is done here after the copy.
     const bool isImage = cairo_surface_get_type(target->cobj()) == CAIRO_SURFACE_TYPE_IMAGE;
-    if (!isImage)
-        pattern->set_extend(Cairo::EXTEND_PAD);
-    ic->set_source(pattern);
-    ic->set_operator(Cairo::OPERATOR_SOURCE);
-    ic->paint();
-    image->flush();
+    paintPixels(ic, target, px, py, isImage ? Cairo::EXTEND_NONE : Cairo::EXTEND_PAD);
     if (isImage) {
-        auto t = Cairo::RefPtr<Cairo::ImageSurface>::cast_static(target);
-        repeatEdges(image, int(-px), int(-py), t->get_width(), t->get_height());
+        image->flush();
+        repeatEdges(image, int(-px - ox), int(-py - oy),
+                    cairo_image_surface_get_width(target->cobj()),
+                    cairo_image_surface_get_height(target->cobj()));
     }
+    if (group->cobj() != target->cobj()) {
+        // Beyond the group's surface the group holds nothing: what lies under it shows.
+        ic->set_operator(Cairo::OPERATOR_OVER);
+        paintPixels(ic, group, px, py, Cairo::EXTEND_NONE);
+    }
+    image->flush();
     return image;
 }
 
