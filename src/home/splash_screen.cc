@@ -1,13 +1,16 @@
 #include "src/home/splash_screen.h"
 
 #include "src/platform.h"
+#include "src/ui/calm.h"
 #include "src/ui/control_key.h"
+#include "src/ui/painting.h"
+#include "src/ui/palette.h"
 #include "src/ui/rings.h"
 
 #include <atk/atk.h>
+#include <gdkmm/frameclock.h>
 #include <gdkmm/general.h>
 #include <gdkmm/pixbuf.h>
-#include <gtkmm/settings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,82 +20,11 @@ namespace qv {
 namespace {
 
 constexpr double kLoopMs = 2400;
-constexpr double kTilePad = 80; // room for the tile's soft shadow and its bob
-
-struct Rgba {
-    double r, g, b, a;
-};
-constexpr Rgba deepGreen{0x1F / 255.0, 0x4D / 255.0, 0x41 / 255.0, 1};
-constexpr Rgba mint{0x7F / 255.0, 0xC8 / 255.0, 0xB2 / 255.0, 1};
-constexpr Rgba cream{0xFB / 255.0, 0xF8 / 255.0, 0xF2 / 255.0, 1};
-constexpr Rgba amber{0xF2 / 255.0, 0xA3 / 255.0, 0x3A / 255.0, 1};
-
-void setSource(const Cairo::RefPtr<Cairo::Context>& cr, Rgba c, double alpha = 1) {
-    cr->set_source_rgba(c.r, c.g, c.b, c.a * alpha);
-}
-
-void roundedRect(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h,
-                 double r) {
-    r = std::min({r, w / 2, h / 2});
-    cr->begin_new_sub_path();
-    cr->arc(x + w - r, y + r, r, -M_PI / 2, 0);
-    cr->arc(x + w - r, y + h - r, r, 0, M_PI / 2);
-    cr->arc(x + r, y + h - r, r, M_PI / 2, M_PI);
-    cr->arc(x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cr->close_path();
-}
-
-// A soft shadow: the shape's alpha blurred with three box passes (close to a Gaussian).
-void softShadow(const Cairo::RefPtr<Cairo::Context>& cr, double x, double y, double w, double h,
-                double radius, double blur, Rgba colour) {
-    const int pad = int(std::ceil(blur));
-    const int sw = int(std::ceil(w)) + 2 * pad, sh = int(std::ceil(h)) + 2 * pad;
-    auto mask = Cairo::ImageSurface::create(Cairo::FORMAT_A8, sw, sh);
-    {
-        auto mc = Cairo::Context::create(mask);
-        roundedRect(mc, pad, pad, w, h, radius);
-        mc->fill();
-    }
-    mask->flush();
-    unsigned char* data = mask->get_data();
-    const int stride = mask->get_stride();
-    const int box = std::max(1, int(blur / 3));
-    std::vector<int> line(std::max(sw, sh));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (int row = 0; row < sh; ++row) { // horizontal
-            int sum = 0;
-            for (int i = -box; i <= box; ++i)
-                sum += data[row * stride + std::clamp(i, 0, sw - 1)];
-            for (int col = 0; col < sw; ++col) {
-                line[col] = sum / (2 * box + 1);
-                sum += data[row * stride + std::min(col + box + 1, sw - 1)] -
-                       data[row * stride + std::max(col - box, 0)];
-            }
-            for (int col = 0; col < sw; ++col)
-                data[row * stride + col] = static_cast<unsigned char>(line[col]);
-        }
-        for (int col = 0; col < sw; ++col) { // vertical
-            int sum = 0;
-            for (int i = -box; i <= box; ++i)
-                sum += data[std::clamp(i, 0, sh - 1) * stride + col];
-            for (int row = 0; row < sh; ++row) {
-                line[row] = sum / (2 * box + 1);
-                sum += data[std::min(row + box + 1, sh - 1) * stride + col] -
-                       data[std::max(row - box, 0) * stride + col];
-            }
-            for (int row = 0; row < sh; ++row)
-                data[row * stride + col] = static_cast<unsigned char>(line[row]);
-        }
-    }
-    mask->mark_dirty();
-    setSource(cr, colour);
-    cr->mask(mask, x - pad, y - pad);
-}
-
-bool animationsEnabled() {
-    auto settings = Gtk::Settings::get_default();
-    return !settings || settings->property_gtk_enable_animations().get_value();
-}
+// The logo tile's soft drop shadow: black at 28%, 24 down, blur 48.
+const BoxShadow kTileShadow{Color::rgb(0).withAlpha(0.28), 0, 24, 48, 0};
+// Room around the tile for its bob and its shadow, which fades out about three sigmas beyond
+// its offset.
+const double kTilePad = std::ceil(kTileShadow.dy + 3 * BoxShadow::sigmaFor(kTileShadow.blur));
 
 void announce(Gtk::Widget& w, AtkRole role, const char* name) {
     AtkObject* a = gtk_widget_get_accessible(w.gobj());
@@ -123,7 +55,7 @@ double easeInOutCubic(double t) {
 class SplashScreen::Background : public Gtk::DrawingArea {
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-        setSource(cr, deepGreen);
+        paint::setColor(cr, brand::deepGreen);
         cr->paint();
         paintRings(cr, get_allocated_width(), get_allocated_height());
         return true;
@@ -154,9 +86,9 @@ public:
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
         const double s = side_, x = kTilePad, y = kTilePad - lift_;
-        softShadow(cr, x, y + 24, s, s, 0.3 * s, 48, Rgba{0, 0, 0, 0.28});
-        roundedRect(cr, x, y, s, s, 0.3 * s);
-        setSource(cr, mint);
+        paint::boxShadow(cr, x, y, s, s, 0.3 * s, kTileShadow);
+        paint::roundedRect(cr, x, y, s, s, 0.3 * s);
+        paint::setColor(cr, brand::mint);
         cr->fill_preserve();
         cr->clip();
         if (icon_) {
@@ -188,11 +120,11 @@ public:
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
-        roundedRect(cr, 0, 0, 132, 8, 8);
-        setSource(cr, cream, 0.14);
+        paint::roundedRect(cr, 0, 0, 132, 8, 8);
+        paint::setColor(cr, brand::cream.withAlpha(0.14));
         cr->fill();
-        roundedRect(cr, 0, 0, 132 * fill_, 8, 8);
-        setSource(cr, amber);
+        paint::roundedRect(cr, 0, 0, 132 * fill_, 8, 8);
+        paint::setColor(cr, brand::amber);
         cr->fill();
         return true;
     }
@@ -281,7 +213,7 @@ void SplashScreen::setPhase(double t) {
 }
 
 void SplashScreen::startAnimation() {
-    if (!animationsEnabled()) {
+    if (calm()) {
         setPhase(1.0); // full bar, tile at rest
         return;
     }
@@ -302,7 +234,7 @@ bool SplashScreen::tick(const Glib::RefPtr<Gdk::FrameClock>& clock) {
     const gint64 now = clock->get_frame_time();
     if (startUs_ < 0)
         startUs_ = now;
-    if (!animationsEnabled()) {
+    if (calm()) {
         tickId_ = 0;
         setPhase(1.0);
         return false;
