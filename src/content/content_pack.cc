@@ -1,9 +1,8 @@
 #include "src/content/content_pack.h"
 
+#include "content_model/json_fields.h"
 #include "src/content/asset_bundle.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace qv {
@@ -12,60 +11,25 @@ namespace {
 
 Json decode(const std::string& text, const char* file) {
     try {
-        return Json::parse(text);
+        return parseJson(text);
     } catch (const Json::exception& e) {
         throw std::runtime_error(std::string(file) + ": " + e.what());
     }
 }
 
-// nlohmann converts true and false to numbers; the pack files must hold real numbers.
-double number(const Json& v, const char* what) {
-    if (!v.is_number())
-        throw std::invalid_argument(std::string(what) + " must be a number");
-    return v.get<double>();
-}
-
-std::string text(const Json& object, const char* key) {
-    const Json& v = object.at(key);
-    if (!v.is_string())
-        throw std::invalid_argument(std::string("\"") + key + "\" must be a string");
-    return v.get<std::string>();
-}
-
-bool isTrue(const Json& object, const char* key) {
-    auto it = object.find(key);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::optional<int> wholeMinutes(const Json& pack) {
-    auto it = pack.find("minutesPerSection");
-    if (it == pack.end() || it->is_null())
-        return std::nullopt;
-    double minutes = std::trunc(number(*it, "\"minutesPerSection\""));
-    if (!std::isfinite(minutes) || minutes < std::numeric_limits<int>::min() ||
-        minutes > std::numeric_limits<int>::max())
-        throw std::invalid_argument("\"minutesPerSection\" is out of range");
-    return int(minutes);
-}
-
 PackSection sectionFrom(const Json& j) {
-    if (!j.is_object())
-        throw std::invalid_argument("A section must be an object");
+    const char* record = "a section";
+    json::expectObject(j, record);
     PackSection s;
-    s.key = text(j, "key");
-    s.name = text(j, "name");
-    s.battery = text(j, "battery");
-    s.directions = text(j, "directions");
-    s.measures = text(j, "measures");
-    const Json& ids = j.at("items");
-    if (!ids.is_array())
-        throw std::invalid_argument("A section's \"items\" must be an array");
+    s.key = json::requiredText(j, "key", record);
+    s.name = json::requiredText(j, "name", record);
+    s.battery = json::requiredText(j, "battery", record);
+    s.directions = json::requiredText(j, "directions", record);
+    s.measures = json::requiredText(j, "measures", record);
+    const Json& ids = json::requiredArray(j, "items", record);
     s.items.reserve(ids.size());
-    for (const Json& id : ids) {
-        if (!id.is_string())
-            throw std::invalid_argument("A section's items must be strings");
-        s.items.push_back(id.get<std::string>());
-    }
+    for (const Json& id : ids)
+        s.items.push_back(json::text(id, "items", record));
     return s;
 }
 
@@ -77,21 +41,21 @@ std::unordered_map<std::string, PictureSize> sizesFrom(const Json& images) {
     for (const auto& [name, size] : images.items()) {
         if (!size.is_array() || size.size() < 2)
             throw std::invalid_argument("The size of " + name + " must be [width, height]");
-        sizes[name] = PictureSize{number(size[0], "A width"), number(size[1], "A height")};
+        sizes[name] = PictureSize{json::number(size[0], name.c_str(), "images.json"),
+                                  json::number(size[1], name.c_str(), "images.json")};
     }
     return sizes;
 }
 
 // Clips are optional: anything wrong with them leaves the pack without clips.
 std::unordered_map<std::string, std::string> clipsFrom(const std::string& text) {
-    Json audio = Json::parse(text);
-    const Json& clips = audio.at("clips");
-    if (!clips.is_object())
-        throw std::invalid_argument("\"clips\" must be an object");
+    Json audio = parseJson(text);
+    json::expectObject(audio, "audio.json");
+    const Json& clips = json::requiredObject(audio, "clips", "audio.json");
     std::unordered_map<std::string, std::string> out;
     out.reserve(clips.size());
     for (const auto& [sentence, path] : clips.items())
-        out[sentence] = path.get<std::string>();
+        out[sentence] = json::text(path, sentence.c_str(), "the clips");
     return out;
 }
 
@@ -144,34 +108,26 @@ Task<std::shared_ptr<const ContentPack>> ContentPack::load(std::shared_ptr<PackS
     out->clips = co_await readClips(source);
 
     for (const Json& element : items) {
-        if (!element.is_object())
-            throw std::invalid_argument("Every item must be an object");
-        (void)text(element, "id");
+        json::expectObject(element, "an item");
+        (void)json::requiredText(element, "id", "an item");
         out->items.put(Item::fromJson(element));
     }
 
-    out->slug = text(pack, "slug");
-    out->title = text(pack, "title");
-    out->grade = text(pack, "grade");
-    if (auto it = pack.find("locale"); it != pack.end() && !it->is_null())
-        out->locale = text(pack, "locale");
-    out->reader = isTrue(pack, "reader");
-    out->draft = isTrue(pack, "draft");
-    out->minutesPerSection = wholeMinutes(pack);
-    const Json& sections = pack.at("sections");
-    if (!sections.is_array())
-        throw std::invalid_argument("\"sections\" must be an array");
-    for (const Json& s : sections)
+    const char* record = "pack.json";
+    out->slug = json::requiredText(pack, "slug", record);
+    out->title = json::requiredText(pack, "title", record);
+    out->grade = json::requiredText(pack, "grade", record);
+    out->locale = json::optionalText(pack, "locale", record, "en-US");
+    out->reader = json::flag(pack, "reader");
+    out->draft = json::flag(pack, "draft");
+    if (const Json* minutes = json::present(pack, "minutesPerSection"))
+        out->minutesPerSection =
+            json::wholeInt(*minutes, "minutesPerSection", record, json::OutOfRange::fail);
+    for (const Json& s : json::requiredArray(pack, "sections", record))
         out->sections.push_back(sectionFrom(s));
-    if (auto it = pack.find("photos"); it != pack.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw std::invalid_argument("\"photos\" must be an array");
-        for (const Json& name : *it) {
-            if (!name.is_string())
-                throw std::invalid_argument("\"photos\" must hold strings");
-            out->photos.insert(name.get<std::string>());
-        }
-    }
+    if (const Json* photos = json::optionalArray(pack, "photos", record))
+        for (const Json& name : *photos)
+            out->photos.insert(json::text(name, "photos", record));
     out->source = std::move(source);
     co_return std::shared_ptr<const ContentPack>(std::move(out));
 }

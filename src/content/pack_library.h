@@ -19,6 +19,8 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -43,8 +45,40 @@ struct PackInfo {
     bool operator==(const PackInfo&) const = default;
 };
 
-// Catalogue entries by slug, in catalogue order.
-using PackCatalogue = nlohmann::ordered_map<std::string, PackInfo>;
+// Catalogue entries by slug, in catalogue order. Slugs are found through an index, so a long
+// catalogue reads in linear time.
+class PackCatalogue {
+public:
+    using Entry = std::pair<std::string, PackInfo>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    const_iterator begin() const { return _entries.begin(); }
+    const_iterator end() const { return _entries.end(); }
+    std::size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    const_iterator find(const std::string& slug) const {
+        auto it = _index.find(slug);
+        return it == _index.end() ? end() : begin() + std::ptrdiff_t(it->second);
+    }
+    std::size_t count(const std::string& slug) const { return _index.count(slug); }
+    // Throws std::out_of_range for a slug that is not listed.
+    const PackInfo& at(const std::string& slug) const {
+        return _entries.at(_index.at(slug)).second;
+    }
+    // A slug already listed keeps its place and takes the new entry.
+    void put(PackInfo info) {
+        auto [it, fresh] = _index.try_emplace(info.slug, _entries.size());
+        if (fresh)
+            _entries.emplace_back(info.slug, std::move(info));
+        else
+            _entries[it->second].second = std::move(info);
+    }
+    bool operator==(const PackCatalogue& other) const { return _entries == other._entries; }
+
+private:
+    std::vector<Entry> _entries;
+    std::unordered_map<std::string, std::size_t> _index;
+};
 
 // Reads a catalogue file ({"packs": [...]}); a later entry with the same slug replaces the
 // earlier one. Throws on malformed text.
@@ -69,16 +103,33 @@ std::string downloadProgressLabel(std::int64_t bytes, double fraction);
 // Lower-case hexadecimal SHA-256.
 std::string sha256Hex(const std::string& bytes);
 
-// Unpacks a pack archive held in memory into an existing folder, file entries in archive
-// order. Names may use "\\" for "/"; a name that would land outside the folder (leading "/",
-// a ".." part, a ":") throws PackDownloadException(damaged), as does an archive that cannot
-// be decoded. Other failures (writing files) throw std::runtime_error.
-void unpackPackArchive(const std::string& archive, const std::string& folder);
+// The most that an archive may unpack to: generous for pictures and JSON, far below what a
+// small archive of a few repeated bytes would fill a disk with.
+std::uint64_t unpackLimit(std::uint64_t archiveBytes, std::uint64_t floor = 256u << 20);
 
-// Installs a verified archive as downloadFolder/slug in one go: unpacks it into
-// downloadFolder/slug.tmp (made afresh), requires pack.json at its top, writes ".version", and
-// only then replaces the installed folder. Throws like unpackPackArchive; leaves the temporary
-// folder for the caller to remove on failure.
+// Unpacks a pack archive held in memory into an existing folder, file entries in archive order,
+// each file flushed to disk. Names may use "\\" for "/". Throws PackDownloadException(damaged)
+// for an archive that cannot be decoded or unpacked as it stands: a name that would land outside
+// the folder (leading "/", a ".." part, a ":"), two entries for one file, a file where another
+// entry needs a folder, or more than `limit` bytes in all (declared or written). Other failures
+// (writing files) throw std::runtime_error.
+void unpackPackArchive(const std::string& archive, const std::string& folder, std::uint64_t limit);
+
+// Unpacks a verified archive into a fresh temporary folder beside the installed packs, owned by
+// this call (its name carries the process id), requires pack.json at its top, writes ".version"
+// and flushes it all. Gives the folder's path; removes it itself on failure. Blocks: meant for a
+// worker thread.
+std::string preparePackArchive(const std::string& downloadFolder, const std::string& slug,
+                               const std::string& version, const std::string& archive,
+                               std::uint64_t limit);
+
+// Puts a prepared folder in place of downloadFolder/slug without a moment where there is no
+// pack there, and gives the path where the replaced pack now lies (empty when there was none),
+// to be deleted by the caller. Quick: renames only.
+std::string swapInPack(const std::string& downloadFolder, const std::string& slug,
+                       const std::string& prepared);
+
+// The three steps above in one go, on the calling thread.
 void installPackArchive(const std::string& downloadFolder, const std::string& slug,
                         const std::string& version, const std::string& archive);
 
@@ -104,8 +155,10 @@ public:
     // The version on the device, or none.
     std::optional<std::string> localVersion(const std::string& slug) const;
 
-    // One opening per slug: joins the running one and keeps its outcome (also a failure)
-    // until the pack is downloaded again or removed.
+    // One opening per slug: joins the running one and keeps a pack that opened until it is
+    // downloaded again or removed. An opening that fails is forgotten, so the next call tries
+    // afresh; an installed pack that fails to open counts as not on the device from then on,
+    // so that it is offered for download again.
     Task<std::shared_ptr<const ContentPack>> load(std::string slug);
     // Fetches the online catalogue (or falls back to its saved copy) and brings packs on the
     // device up to date, one after another.
@@ -127,9 +180,12 @@ public:
     const std::shared_ptr<AssetBundle>& bundle() const { return _bundle; }
     const HttpClient& client() const { return _client; }
 
-    // Time limits of the catalogue request (whole response) and of the start of an archive
-    // download, in milliseconds.
-    void setTimeLimits(unsigned catalogueMs, unsigned downloadStartMs);
+    // Time limits of the catalogue request (whole response), of the start of an archive
+    // download and of a silence in the archive's body, in milliseconds.
+    void setTimeLimits(unsigned catalogueMs, unsigned downloadStartMs,
+                       unsigned downloadSilenceMs = 30000);
+    // The least that unpackLimit allows an archive to unpack to.
+    void setUnpackFloor(std::uint64_t bytes) { _unpackFloor = bytes; }
 
     std::map<std::string, double> progress;       // slug -> 0 ... 1, while downloading
     std::map<std::string, std::string> installed; // slug -> version
@@ -142,8 +198,14 @@ public:
 private:
     PackLibrary() = default;
 
+    struct Opening {
+        SharedTask<std::shared_ptr<const ContentPack>> task;
+        std::uint64_t id = 0;
+    };
+
     void _readShipped();
     void _readInstalled();
+    void _openingEnded(const std::string& slug, std::uint64_t id, bool downloaded);
     void _notify() { _changed.emit(); }
     std::string _address(const std::string& reference) const;
     Task<bool> _fetchCatalogue();
@@ -151,7 +213,7 @@ private:
     Task<void> _downloadOnce(std::string slug);
     // The archive's bytes and their SHA-256, hashed while they arrive.
     Task<std::pair<std::string, std::string>> _receive(std::string slug, PackInfo entry);
-    void _install(const std::string& slug, const PackInfo& entry, const std::string& archive);
+    Task<void> _install(std::string slug, PackInfo entry, std::string archive);
 
     std::shared_ptr<AssetBundle> _bundle;
     HttpClient _client;
@@ -163,9 +225,15 @@ private:
     bool _reached = false;
     unsigned _catalogueLimitMs = 10000;
     unsigned _downloadStartLimitMs = 30000;
-    std::map<std::string, SharedTask<std::shared_ptr<const ContentPack>>> _loads;
+    unsigned _downloadSilenceLimitMs = 30000;
+    std::uint64_t _unpackFloor = 256u << 20;
+    bool _savedCatalogueRead = false; // the saved copy is read at most once a run
+    std::uint64_t _openings = 0;
+    std::map<std::string, Opening> _loads;
     std::map<std::string, SharedTask<void>> _downloads;
     sigc::signal<void()> _changed;
+    // Callbacks of openings and downloads that outlive the library check this first.
+    std::shared_ptr<char> _alive = std::make_shared<char>();
 };
 
 } // namespace qv

@@ -22,15 +22,53 @@ using testing::zipOf;
 const std::string damaged = "The download was damaged. Please try again.";
 const std::string noConnection = "Couldn't download. Check the internet connection and try again.";
 
-std::string failureOf(Task<void> task) {
+std::string failureOf(Task<void> task, int limitMs = 60000) {
     try {
-        runSync(std::move(task));
+        runSync(std::move(task), limitMs);
     } catch (const PackDownloadException& e) {
         return e.message();
     } catch (const std::exception& e) {
         return std::string("not a PackDownloadException: ") + e.what();
     }
     return "no failure";
+}
+
+// The archive with every header's name `from` written as `to` (of the same length), so that an
+// archive can hold what zip writers refuse to make, such as two entries of one name.
+std::string renamed(std::string archive, const std::string& from, const std::string& to) {
+    for (auto at = archive.find(from); at != std::string::npos; at = archive.find(from, at))
+        archive.replace(at, from.size(), to);
+    return archive;
+}
+
+// The archive with the named entry's uncompressed size, in both of its headers, set to `size`.
+std::string declaring(std::string archive, const std::string& name, std::uint32_t size) {
+    auto put = [&archive, size](std::size_t at) {
+        for (int i = 0; i < 4; ++i)
+            archive[at + std::size_t(i)] = char((size >> (8 * i)) & 0xff);
+    };
+    struct Header {
+        const char* signature;
+        std::size_t sizeAt, nameAt;
+    };
+    for (const Header h : {Header{"PK\x03\x04", 22, 30}, Header{"PK\x01\x02", 24, 46}})
+        for (auto at = archive.find(h.signature); at != std::string::npos;
+             at = archive.find(h.signature, at + 4))
+            if (archive.compare(at + h.nameAt, name.size(), name) == 0)
+                put(at + h.sizeAt);
+    return archive;
+}
+
+// Entries of the download folder whose names begin with the slug and ".tmp".
+std::vector<std::string> temporaries(const std::string& downloads, const std::string& slug) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(downloads, ec)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(slug + ".tmp", 0) == 0)
+            out.push_back(name);
+    }
+    return out;
 }
 
 // nginx serves root/server as the pack server.
@@ -83,6 +121,100 @@ TEST_F(DownloadTest, ADownloadIsVerifiedUnpackedAndInstalled) {
     EXPECT_EQ(nginx->requests("/" + slug + ".zip"), 1);
     EXPECT_EQ(runSync(lib->load(slug))->items.size(), 40u);
     EXPECT_TRUE(lib->has(slug));
+}
+
+TEST_F(DownloadTest, OnAFreshDeviceAMismatchStillGetsItsRetry) {
+    ASSERT_FALSE(exists(downloads()));
+    std::string archive = zipOf(testing::packFiles(slug, "CogAT 7"));
+    writeFile(server() + "/" + slug + ".zip", archive);
+    Json truth = entryFor(slug, "3", archive);
+    Json stale = truth;
+    stale["sha256"] = std::string(64, 'a');
+    lib->catalogue = parseCatalogue(catalogueText({stale}));
+    serveCatalogue({truth});
+
+    runSync(lib->download(slug));
+    EXPECT_EQ(lib->installed.at(slug), "3");
+    EXPECT_EQ(nginx->requests("/" + slug + ".zip"), 2);
+    EXPECT_EQ(readFile(downloads() + "/index.json"), readFile(server() + "/index.json"));
+}
+
+TEST_F(DownloadTest, ADamagedInstalledPackIsDownloadedAgain) {
+    install(slug, "3", "Old");
+    lib = open(nginx->base());
+    writeFile(folder() + "/images.json", "{\"obj/cat.svg\": [64,");
+    EXPECT_THROW(runSync(lib->load(slug)), std::exception);
+    EXPECT_FALSE(lib->has(slug));
+
+    // The same version as the damaged one: only a download mends it.
+    publish(zipOf(testing::packFiles(slug, "Mended")), "3");
+    EXPECT_TRUE(lib->canDownload(slug));
+    runSync(lib->download(slug));
+    EXPECT_TRUE(lib->has(slug));
+    EXPECT_EQ(runSync(lib->load(slug))->title, "Mended");
+}
+
+TEST_F(DownloadTest, HostileArchivesAreRefusedAsDamaged) {
+    PackFiles files = testing::packFiles(slug, "CogAT 7");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    Entries entries(files.begin(), files.end());
+    auto with = [&entries](Entries more) {
+        Entries all = entries;
+        all.insert(all.end(), more.begin(), more.end());
+        return zipOf(all);
+    };
+    std::string zeros(8 << 20, '\0');
+    lib->setUnpackFloor(4 << 20);
+    struct Case {
+        const char* what;
+        std::string archive;
+    };
+    for (const Case& c : {
+             Case{"unpacks to more than the limit", with({{"obj/big.png", zeros}})},
+             Case{"holds more than it declares",
+                  declaring(with({{"obj/big.png", zeros.substr(0, 2 << 20)}}), "obj/big.png", 10)},
+             Case{"two pack.json",
+                  renamed(with({{"pack.jsoX", R"({"slug": "evil"})"}}), "pack.jsoX", "pack.json")},
+             Case{"one file under two spellings", with({{"obj\\cat.png", "other"}})},
+             Case{"one file under two spellings with a dot", with({{"./obj/cat.png", "other"}})},
+             Case{"a file where a folder must be", with({{"obj", "a file"}})},
+             Case{"a dot for a name", with({{".", "x"}})},
+         }) {
+        install(slug, "1", "Old");
+        lib->installed[slug] = "1";
+        publish(c.archive, "2");
+
+        EXPECT_EQ(failureOf(lib->download(slug)), damaged) << c.what;
+        EXPECT_EQ(readFile(folder() + "/.version"), "1") << c.what;
+        EXPECT_EQ(readFile(folder() + "/obj/cat.png"), testing::pngBytes(64, 48)) << c.what;
+        EXPECT_EQ(lib->installed.at(slug), "1") << c.what;
+        EXPECT_TRUE(temporaries(downloads(), slug).empty()) << c.what;
+    }
+}
+
+TEST_F(DownloadTest, APackUnpacksWhileTheWindowGoesOn) {
+    PackFiles files = testing::packFiles(slug, "CogAT 7");
+    for (int i = 0; i < 400; ++i)
+        files["obj/p" + std::to_string(i) + ".png"] = std::string(1024, char(i));
+    publish(zipOf(files), "2");
+    // The unpacking folder can only be seen from the main loop when the loop runs meanwhile.
+    struct Watch {
+        std::string downloads, slug;
+        int sightings = 0;
+    } watch{downloads(), slug};
+    guint source = g_timeout_add(
+        1,
+        [](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            w->sightings += !temporaries(w->downloads, w->slug).empty();
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+    runSync(lib->download(slug));
+    g_source_remove(source);
+    EXPECT_GT(watch.sightings, 0);
+    EXPECT_EQ(lib->installed.at(slug), "2");
+    EXPECT_EQ(readFile(folder() + "/obj/p399.png"), std::string(1024, char(399)));
 }
 
 TEST_F(DownloadTest, AnUpdateReplacesTheInstalledPackAndItsOpening) {
@@ -267,8 +399,7 @@ TEST_F(DownloadTest, RefreshHoldsBackLargeUpdatesAndNewerFormats) {
     EXPECT_EQ(lib->needsNewerApp, std::set<std::string>{"future"});
 }
 
-TEST_F(DownloadTest, RefreshFallsBackToTheSavedCatalogue) {
-    std::filesystem::create_directories(downloads()); // fetching never creates it
+TEST_F(DownloadTest, RefreshFallsBackToTheSavedCatalogueReadOnce) {
     serveCatalogue({entryFor("olsat-b", "1", "abc")});
     runSync(lib->refresh());
     ASSERT_TRUE(lib->catalogue.count("olsat-b"));
@@ -278,6 +409,11 @@ TEST_F(DownloadTest, RefreshFallsBackToTheSavedCatalogue) {
     runSync(other->refresh());
     EXPECT_TRUE(other->reached());
     EXPECT_TRUE(other->canDownload("olsat-b"));
+    // A later refresh that fails too keeps what the copy gave, without reading it again.
+    writeFile(downloads() + "/index.json", catalogueText({entryFor("olsat-c", "1", "abc")}));
+    runSync(other->refresh());
+    EXPECT_TRUE(other->canDownload("olsat-b"));
+    EXPECT_FALSE(other->canDownload("olsat-c"));
 
     writeFile(downloads() + "/index.json", "{\"packs\": [");
     auto broken = open(faults.base());
@@ -290,7 +426,7 @@ protected:
     void SetUp() override {
         LibraryFixture::SetUp();
         lib = open(faults.base());
-        lib->setTimeLimits(400, 400);
+        lib->setTimeLimits(400, 400, 400);
         archive = zipOf(testing::packFiles(slug, "CogAT 7", 200));
         entry = entryFor(slug, "2", archive);
         lib->catalogue = parseCatalogue(catalogueText({entry}));
@@ -330,17 +466,39 @@ TEST_F(FaultTest, TransferFaultsGiveTheirMessagesAndCleanUp) {
                damaged},
           Case{"slow first byte", [](FaultReply& r) { r.firstByteDelayMs = 3000; },
                noConnection}}) {
-        writeFile(downloads() + "/" + slug + ".tmp/stale", "left from before");
+        // Another instance of the program at work on the same pack.
+        std::string theirs = downloads() + "/" + slug + ".tmp/partial";
+        writeFile(theirs, "not ours to remove");
         FaultReply r = archiveReply();
         c.fault(r);
         faults.reply(path(), r);
         auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(failureOf(lib->download(slug)), c.message) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
-        EXPECT_FALSE(exists(downloads() + "/" + slug + ".tmp")) << c.what;
+        EXPECT_TRUE(exists(theirs)) << c.what;
+        EXPECT_EQ(temporaries(downloads(), slug), std::vector<std::string>{slug + ".tmp"})
+            << c.what;
         EXPECT_FALSE(exists(downloads() + "/" + slug)) << c.what;
         EXPECT_TRUE(lib->progress.empty()) << c.what;
     }
+}
+
+TEST_F(FaultTest, ABodyLongerThanTheCatalogueSaysIsCutOff) {
+    FaultReply r = archiveReply();
+    r.padTo = std::size_t(256) << 20;
+    faults.reply(path(), r);
+    EXPECT_EQ(failureOf(lib->download(slug)), damaged);
+    EXPECT_LT(faults.sent(path()), std::size_t(32) << 20);
+    EXPECT_TRUE(temporaries(downloads(), slug).empty());
+}
+
+TEST_F(FaultTest, ABodyThatStopsComingIsGivenUp) {
+    FaultReply r = archiveReply();
+    r.stallAfter = archive.size() / 2;
+    faults.reply(path(), r);
+    EXPECT_EQ(failureOf(lib->download(slug), 20000), noConnection);
+    EXPECT_TRUE(lib->progress.empty());
+    EXPECT_TRUE(temporaries(downloads(), slug).empty());
 }
 
 TEST_F(FaultTest, ASlowBodyIsNotTimedOut) {

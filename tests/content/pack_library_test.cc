@@ -2,13 +2,22 @@
 
 #include "tests/content/library_fixture.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 namespace qv {
 namespace {
 
 using testing::catalogueText;
 using testing::LibraryFixture;
+using testing::PackFiles;
+using testing::packFiles;
 using testing::runSync;
 using testing::writeFile;
+using testing::writePack;
 
 TEST(PackCatalogue, EntriesTakeTheirDefaultsAndLaterOnesReplaceEarlierOnes) {
     PackCatalogue c = parseCatalogue(R"({"other": 1, "packs": [
@@ -84,8 +93,6 @@ protected:
     // inst-c, ship-b, a folder without ".version" and a left-over temporary folder.
     void SetUp() override {
         LibraryFixture::SetUp();
-        using testing::packFiles;
-        using testing::writePack;
         auto entry = [](const char* slug, const char* version) {
             return Json{{"slug", slug}, {"version", version}};
         };
@@ -160,17 +167,50 @@ TEST_F(PackLibraryTest, PacksOpenFromTheFirstPlaceThatHasThem) {
     }
 }
 
-TEST_F(PackLibraryTest, AFailedOpeningIsKeptUntilThePackIsRemoved) {
+TEST_F(PackLibraryTest, AFailedOpeningIsForgottenAndADamagedDownloadIsOfferedAgain) {
     auto lib = open();
-    writeFile(downloads() + "/inst-c/pack.json", "{");
-    EXPECT_THROW(runSync(lib->load("inst-c")), std::exception);
-    testing::writePack(downloads() + "/inst-c", testing::packFiles("inst-c", "Repaired"));
-    EXPECT_THROW(runSync(lib->load("inst-c")), std::exception);
+    lib->catalogue = parseCatalogue(catalogueText({Json{{"slug", "inst-c"}, {"version", "c3"}}}));
+    struct Case {
+        const char* slug;
+        std::string folder;
+        bool downloaded;
+    };
+    for (const Case& c : {Case{"inst-c", downloads() + "/inst-c", true},
+                          Case{"asset-a", shipped() + "/asset-a", false}}) {
+        notified = 0;
+        std::string items = testing::readFile(c.folder + "/items.json");
+        writeFile(c.folder + "/items.json", "[{");
+        EXPECT_THROW(runSync(lib->load(c.slug)), std::exception) << c.slug;
+        // Downloaded files that do not open are damaged: the pack is to be downloaded again.
+        EXPECT_EQ(lib->has(c.slug), !c.downloaded) << c.slug;
+        EXPECT_EQ(lib->canDownload(c.slug), c.downloaded) << c.slug;
+        EXPECT_EQ(lib->localVersion(c.slug).has_value(), !c.downloaded) << c.slug;
+        EXPECT_EQ(notified, c.downloaded ? 1 : 0) << c.slug;
 
-    runSync(lib->remove("inst-c"));
-    EXPECT_FALSE(testing::exists(downloads() + "/inst-c"));
-    EXPECT_FALSE(lib->has("inst-c"));
-    EXPECT_EQ(notified, 1);
+        // The next opening starts afresh.
+        writeFile(c.folder + "/items.json", items);
+        if (!c.downloaded)
+            EXPECT_EQ(runSync(lib->load(c.slug))->title, "Asset A beside the program");
+    }
+}
+
+TEST_F(PackLibraryTest, DeeplyNestedFilesFailToOpenInsteadOfCrashing) {
+    auto lib = open();
+    Json items = Json::parse(testing::readFile(shipped() + "/asset-a/items.json"));
+    std::string text = items.dump();
+    // An item's stem holding 60,000 levels of lists, as a hostile archive might.
+    std::string deep = std::string(60000, '[') + std::string(60000, ']');
+    text.replace(text.find("\"stem\":{"), 8, "\"stem\":{\"deep\":" + deep + ",");
+    writeFile(shipped() + "/asset-a/items.json", text);
+    try {
+        runSync(lib->load("asset-a"));
+        ADD_FAILURE() << "the pack opened";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("items.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nesting"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(parseCatalogue("{\"packs\": [{\"slug\": \"a\", \"x\": " + deep + "}]}"),
+                 Json::parse_error);
 }
 
 TEST_F(PackLibraryTest, RemoveTouchesOnlyInstalledPacks) {
@@ -186,6 +226,58 @@ TEST_F(PackLibraryTest, RemoveTouchesOnlyInstalledPacks) {
     EXPECT_TRUE(lib->has("ship-b")) << "still shipped beside the program";
     EXPECT_EQ(lib->localVersion("ship-b"), "b1");
     EXPECT_EQ(runSync(lib->load("ship-b"))->title, "Shipped B");
+}
+
+TEST_F(LibraryFixture, WhatEndedInstancesLeftIsClearedAndAPackMovedAsideComesBack) {
+    pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    std::string gone = std::to_string(ended), here = std::to_string(getpid());
+    std::string cut = downloads() + "/a.tmp-" + gone + "-x1";     // unpacking cut short
+    std::string running = downloads() + "/b.tmp-" + here + "-x2"; // this process is at it
+    writePack(cut, packFiles("a", "A"));
+    writeFile(running + "/pack.json", "{}");
+    // Moved aside for a replacement that never came, and for one that did.
+    install("c.tmp-" + gone + "-x3.old", "4", "C");
+    install("d", "5", "D new");
+    install("d.tmp-" + gone + "-x4.old", "4", "D old");
+
+    auto lib = open();
+    EXPECT_EQ(lib->installed, (std::map<std::string, std::string>{{"c", "4"}, {"d", "5"}}));
+    EXPECT_FALSE(testing::exists(cut));
+    EXPECT_TRUE(testing::exists(running));
+    EXPECT_FALSE(testing::exists(downloads() + "/d.tmp-" + gone + "-x4.old"));
+    EXPECT_EQ(runSync(lib->load("c"))->title, "C");
+    EXPECT_EQ(runSync(lib->load("d"))->title, "D new");
+}
+
+TEST_F(LibraryFixture, ReplacingAPackNeverLeavesItsFolderWithoutOne) {
+    std::string slug = "cogat-l7", folder = downloads() + "/" + slug;
+    PackFiles files = packFiles(slug, "CogAT 7");
+    for (int i = 0; i < 150; ++i)
+        files["obj/p" + std::to_string(i) + ".png"] = std::string(512, char(i));
+    std::string archive = testing::zipOf(files);
+    installPackArchive(downloads(), slug, "1", archive);
+
+    // Looks, again and again, for the files that make a pack while it is replaced.
+    std::atomic<bool> done{false};
+    std::atomic<int> missing{0};
+    std::thread watcher([&] {
+        while (!done)
+            for (const char* name : {"/pack.json", "/items.json", "/images.json", "/.version"})
+                missing += !testing::exists(folder + name);
+    });
+    for (int version = 2; version <= 4; ++version)
+        installPackArchive(downloads(), slug, std::to_string(version), archive);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(testing::readFile(folder + "/.version"), "4");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(downloads()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{slug});
 }
 
 TEST_F(LibraryFixture, OpeningFailsWithoutAReadableAssetCatalogue) {

@@ -159,6 +159,12 @@ int FaultServer::requests(const std::string& path) const {
     return it == counts_.end() ? 0 : it->second;
 }
 
+std::size_t FaultServer::sent(const std::string& path) const {
+    std::lock_guard lock(m_);
+    auto it = sent_.find(path);
+    return it == sent_.end() ? 0 : it->second;
+}
+
 void FaultServer::serve() {
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -224,16 +230,31 @@ void FaultServer::answer(int fd) {
         close(fd);
         return;
     }
+    std::size_t length = std::max(r.body.size(), r.padTo);
     std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                       std::to_string(r.declaredLength.value_or(r.body.size())) +
+                       std::to_string(r.declaredLength.value_or(length)) +
                        "\r\nConnection: close\r\n\r\n";
     if (sendAll(fd, head.data(), head.size())) {
-        std::size_t total = std::min(r.body.size(), r.cutAfter.value_or(r.body.size()));
+        std::size_t total = std::min(length, r.cutAfter.value_or(length));
+        const std::string zeros(65536, '\0');
         for (std::size_t sent = 0; sent < total;) {
+            if (r.stallAfter && sent >= *r.stallAfter) {
+                waitOrStop(stopPipe_[0], -1);
+                break;
+            }
             std::size_t piece = std::min<std::size_t>(65536, total - sent);
-            if (!sendAll(fd, r.body.data() + sent, piece))
+            if (r.stallAfter)
+                piece = std::min(piece, *r.stallAfter - sent);
+            const char* data = sent < r.body.size() ? r.body.data() + sent : zeros.data();
+            if (sent < r.body.size())
+                piece = std::min(piece, r.body.size() - sent);
+            if (!sendAll(fd, data, piece))
                 break;
             sent += piece;
+            {
+                std::lock_guard lock(m_);
+                sent_[path] += piece;
+            }
             if (r.chunkDelayMs && sent < total && !waitOrStop(stopPipe_[0], r.chunkDelayMs))
                 break;
         }

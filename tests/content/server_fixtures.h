@@ -42,6 +42,8 @@ struct FaultReply {
     std::optional<std::size_t> cutAfter;       // close the connection after this many body bytes
     int firstByteDelayMs = 0;                  // wait before anything is sent
     int chunkDelayMs = 0;                      // pause between 64 KiB pieces of the body
+    std::size_t padTo = 0;                     // zero bytes after the body up to this length
+    std::optional<std::size_t> stallAfter;     // send nothing more after this many body bytes
 };
 
 class FaultServer {
@@ -52,6 +54,8 @@ public:
     std::string base() const; // ends in "/"
     void reply(const std::string& path, FaultReply reply);
     int requests(const std::string& path) const;
+    // Body bytes handed to the connection for this path so far, over all requests.
+    std::size_t sent(const std::string& path) const;
 
 private:
     void serve();
@@ -63,6 +67,7 @@ private:
     mutable std::mutex m_;
     std::map<std::string, FaultReply> replies_;
     std::map<std::string, int> counts_;
+    std::map<std::string, std::size_t> sent_;
     std::vector<std::thread> connections_;
     std::thread thread_;
 };
