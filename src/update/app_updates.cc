@@ -1,6 +1,6 @@
 #include "src/update/app_updates.h"
 
-#include "content_model/json.h"
+#include "content_model/json_fields.h"
 #include "engine/async/http.h"
 #include "qv/build_config.h"
 
@@ -90,7 +90,7 @@ Task<bool> WebsiteUpdater::_check() {
     HttpResponse response = co_await httpGet(_session.get(), _feed, _limitMs);
     if (response.status != 200)
         co_return false;
-    Json feed = Json::parse(utf8Body(response.body));
+    Json feed = parseJson(utf8Body(response.body));
     if (!feed.is_object())
         co_return false;
     auto entry = feed.find(_platform);
