@@ -1,5 +1,5 @@
-// Opening a 500-item pack from a folder, and verifying plus installing a 20 MB pack archive
-// next to what sha256sum and unzip take on the same file.
+// Opening a 500-item pack from a folder, verifying plus installing a 20 MB pack archive next to
+// what sha256sum and unzip take on the same file, and reading a very long catalogue.
 
 #include "engine/async/scope.h"
 #include "src/content/content_pack.h"
@@ -179,6 +179,23 @@ void BM_Sha256sumAndUnzip20MB(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Sha256sumAndUnzip20MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A catalogue of 100,000 entries, as a hostile or broken server might send.
+void BM_ParseCatalogue100k(benchmark::State& state) {
+    qv::Json packs = qv::Json::array();
+    for (int i = 0; i < 100'000; ++i)
+        packs.push_back({{"slug", "pack-" + std::to_string(i)},
+                         {"version", "1"},
+                         {"sha256", std::string(64, 'a')},
+                         {"bytes", 1'000'000 + i}});
+    std::string text = qv::Json{{"packs", packs}}.dump();
+    for (auto _ : state) {
+        auto catalogue = qv::parseCatalogue(text);
+        benchmark::DoNotOptimize(catalogue);
+    }
+    state.counters["MB"] = double(text.size()) / 1e6;
+}
+BENCHMARK(BM_ParseCatalogue100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
