@@ -1,5 +1,7 @@
 #include "src/data/models.h"
 
+#include "content_model/json_fields.h"
+
 #include <glib.h>
 #include <sys/random.h>
 
@@ -11,37 +13,6 @@
 namespace qv {
 
 namespace {
-
-std::string requiredString(const Json& j, const char* key, const char* record) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string())
-        throw std::invalid_argument(std::string("\"") + key + "\" of " + record + " must be text");
-    return it->get<std::string>();
-}
-
-std::optional<std::string> optionalString(const Json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        return std::nullopt;
-    return it->get<std::string>();
-}
-
-// Trims Unicode white space at both ends of UTF-8 text.
-std::string trimmed(const std::string& text) {
-    if (!g_utf8_validate(text.data(), gssize(text.size()), nullptr))
-        return text;
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    while (begin < end && g_unichar_isspace(g_utf8_get_char(begin)))
-        begin = g_utf8_next_char(begin);
-    while (end > begin) {
-        const char* prev = g_utf8_find_prev_char(begin, end);
-        if (!prev || !g_unichar_isspace(g_utf8_get_char(prev)))
-            break;
-        end = prev;
-    }
-    return std::string(begin, end);
-}
 
 std::size_t utf16Length(const std::string& text) {
     std::size_t units = 0;
@@ -80,18 +51,18 @@ std::optional<std::string> ChildProfile::checkNickname(const std::string& text) 
 }
 
 ChildProfile ChildProfile::fromJson(const Json& j) {
-    if (!j.is_object())
-        throw std::invalid_argument("A child profile must be an object");
+    const char* record = "a child profile";
+    json::expectObject(j, record);
     ChildProfile p;
-    p.id = requiredString(j, "id", "a child profile");
-    p.nickname = requiredString(j, "nickname", "a child profile");
-    p.avatar = requiredString(j, "avatar", "a child profile");
-    p.photo = optionalString(j, "photo");
-    p.grade = requiredString(j, "grade", "a child profile");
-    p.test = requiredString(j, "test", "a child profile");
-    if (auto date = optionalString(j, "test_date"))
+    p.id = json::requiredText(j, "id", record);
+    p.nickname = json::requiredText(j, "nickname", record);
+    p.avatar = json::requiredText(j, "avatar", record);
+    p.photo = json::optionalText(j, "photo", record);
+    p.grade = json::requiredText(j, "grade", record);
+    p.test = json::requiredText(j, "test", record);
+    if (auto date = json::optionalText(j, "test_date", record))
         p.testDate = parseIso(*date);
-    p.createdAt = parseIso(requiredString(j, "created_at", "a child profile"));
+    p.createdAt = parseIso(json::requiredText(j, "created_at", record));
     return p;
 }
 
@@ -111,24 +82,18 @@ Json ChildProfile::toJson() const {
 }
 
 Attempt Attempt::fromJson(const Json& j) {
-    if (!j.is_object())
-        throw std::invalid_argument("An answer must be an object");
+    const char* record = "an answer";
+    json::expectObject(j, record);
     Attempt a;
-    a.id = requiredString(j, "id", "an answer");
-    a.childId = requiredString(j, "child_id", "an answer");
-    a.pack = requiredString(j, "pack", "an answer");
-    a.itemId = requiredString(j, "item_id", "an answer");
-    a.section = requiredString(j, "section", "an answer");
-    a.chosen = requiredString(j, "chosen", "an answer");
-    auto correct = j.find("correct");
-    if (correct == j.end() || !correct->is_boolean())
-        throw std::invalid_argument("\"correct\" of an answer must be true or false");
-    a.correct = correct->get<bool>();
-    auto ms = j.find("ms");
-    if (ms == j.end() || !ms->is_number())
-        throw std::invalid_argument("\"ms\" of an answer must be a number");
-    a.ms = ms->is_number_float() ? std::int64_t(ms->get<double>()) : ms->get<std::int64_t>();
-    a.answeredAt = parseIso(requiredString(j, "answered_at", "an answer"));
+    a.id = json::requiredText(j, "id", record);
+    a.childId = json::requiredText(j, "child_id", record);
+    a.pack = json::requiredText(j, "pack", record);
+    a.itemId = json::requiredText(j, "item_id", record);
+    a.section = json::requiredText(j, "section", record);
+    a.chosen = json::requiredText(j, "chosen", record);
+    a.correct = json::requiredBool(j, "correct", record);
+    a.ms = json::whole(json::required(j, "ms", record), "ms", record);
+    a.answeredAt = parseIso(json::requiredText(j, "answered_at", record));
     return a;
 }
 

@@ -1,52 +1,31 @@
 #include "src/data/test_results.h"
 
+#include "content_model/json_fields.h"
+
 #include <stdexcept>
 
 namespace qv {
 
 namespace {
 
-const Json& required(const Json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        throw std::invalid_argument(std::string("Missing \"") + key + "\" in a test result");
-    return *it;
-}
-
-std::string requiredString(const Json& j, const char* key) {
-    return required(j, key).get<std::string>();
-}
-
-bool absent(const Json& j, const char* key) {
-    auto it = j.find(key);
-    return it == j.end() || it->is_null();
-}
+constexpr std::pair<TestKind, const char*> kKindNames[] = {
+    {TestKind::mini, "mini"},
+    {TestKind::verbal, "verbal"},
+    {TestKind::quantitative, "quantitative"},
+    {TestKind::nonverbal, "nonverbal"},
+};
 
 } // namespace
 
 const char* nameOf(TestKind kind) {
-    switch (kind) {
-    case TestKind::mini:
-        return "mini";
-    case TestKind::verbal:
-        return "verbal";
-    case TestKind::quantitative:
-        return "quantitative";
-    case TestKind::nonverbal:
-        return "nonverbal";
-    }
+    for (const auto& [value, name] : kKindNames)
+        if (value == kind)
+            return name;
     return "mini";
 }
 
 std::optional<TestKind> testKindByName(const Json& v) {
-    if (!v.is_string())
-        return std::nullopt;
-    const auto& name = v.get_ref<const std::string&>();
-    for (auto kind :
-         {TestKind::mini, TestKind::verbal, TestKind::quantitative, TestKind::nonverbal})
-        if (name == nameOf(kind))
-            return kind;
-    return std::nullopt;
+    return json::enumByName<TestKind>(kKindNames, v);
 }
 
 int TestResult::right() const {
@@ -64,31 +43,26 @@ int TestResult::total() const {
 }
 
 TestResult TestResult::fromJson(const Json& j) {
-    if (!j.is_object())
-        throw std::invalid_argument("A test result must be an object");
+    const char* record = "a test result";
+    json::expectObject(j, record);
     TestResult r;
-    r.id = requiredString(j, "id");
-    r.childId = requiredString(j, "child_id");
-    r.pack = requiredString(j, "pack");
-    r.kind =
-        j.contains("kind") ? testKindByName(j["kind"]).value_or(TestKind::mini) : TestKind::mini;
-    r.at = parseIso(requiredString(j, "at"));
-    const Json& sections = required(j, "sections");
-    if (!sections.is_object())
-        throw std::invalid_argument("\"sections\" of a test result must be an object");
-    for (const auto& [key, value] : sections.items()) {
+    r.id = json::requiredText(j, "id", record);
+    r.childId = json::requiredText(j, "child_id", record);
+    r.pack = json::requiredText(j, "pack", record);
+    r.kind = json::enumByName(kKindNames, j, "kind", TestKind::mini);
+    r.at = parseIso(json::requiredText(j, "at", record));
+    for (const auto& [key, value] : json::requiredObject(j, "sections", record).items()) {
         if (!value.is_array() || value.size() < 2 || !value[0].is_number_integer() ||
             !value[1].is_number_integer())
             throw std::invalid_argument("A section of a test result must be [right, total]");
         r.sections[key] = {value[0].get<int>(), value[1].get<int>()};
     }
-    if (!absent(j, "ms")) {
-        if (!j["ms"].is_number_integer())
-            throw std::invalid_argument("\"ms\" of a test result must be a whole number");
-        r.ms = j["ms"].get<std::int64_t>();
+    if (const Json* ms = json::present(j, "ms")) {
+        if (!ms->is_number_integer())
+            json::wrongType(record, "ms", "a whole number", *ms);
+        r.ms = ms->get<std::int64_t>();
     }
-    if (!absent(j, "timed"))
-        r.timed = j["timed"].get<bool>();
+    r.timed = json::optionalBool(j, "timed", false, record);
     return r;
 }
 
