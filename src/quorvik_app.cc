@@ -4,6 +4,7 @@
 #include "src/app_state.h"
 #include "src/root.h"
 #include "src/ui/control_key.h"
+#include "src/ui/navigator.h"
 #include "src/ui/theme_controller.h"
 
 namespace qv {
@@ -13,7 +14,10 @@ QuorVikApp::QuorVikApp(std::shared_ptr<AppState> state)
     setControlKey(*this, "app");
     get_style_context()->add_class("background");
     scope_ = Gtk::make_managed<AppScope>(state_);
-    scope_->pack_start(*Gtk::make_managed<Root>(), Gtk::PACK_EXPAND_WIDGET);
+    // Every screen's pages, dialogs and snack bars live in the navigator, whose first page is
+    // the root: the root changes its own screen, the pages pushed over it stay.
+    scope_->pack_start(*Gtk::make_managed<Navigator>(*Gtk::make_managed<Root>()),
+                       Gtk::PACK_EXPAND_WIDGET);
     pack_start(*scope_, Gtk::PACK_EXPAND_WIDGET);
     changed_ = state_->signalChanged().connect([this] { applyTheme(); });
     signal_realize().connect([this] { applyTheme(); });
