@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace qv {
@@ -16,6 +17,27 @@ struct DateTimeUnref {
     void operator()(GDateTime* d) const { g_date_time_unref(d); }
 };
 using DateTimePtr = std::unique_ptr<GDateTime, DateTimeUnref>;
+
+struct TimeZoneUnref {
+    void operator()(GTimeZone* z) const { g_time_zone_unref(z); }
+};
+using ZonePtr = std::unique_ptr<GTimeZone, TimeZoneUnref>;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+sys_days sysDaysOf(const LocalDate& d) {
+    return sys_days(year_month_day{std::chrono::year(d.year), std::chrono::month(unsigned(d.month)),
+                                   std::chrono::day(unsigned(d.day))});
+}
+
+// The date of a day counted from 1970-01-01.
+LocalDate dateOfDay(std::int64_t day) {
+    year_month_day ymd{sys_days(days(day))};
+    return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day()))};
+}
 
 // Whole seconds and the microseconds within that second, flooring towards the past.
 std::pair<std::int64_t, int> split(Instant t) {
@@ -89,10 +111,29 @@ LocalDate LocalDate::next() const {
 LocalDate LocalDays::dateOf(Instant t) {
     if (_valid && t >= _start && t < _end)
         return _date;
-    _date = localDate(t);
-    _start = localMidnight(_date);
-    _end = localMidnight(_date.next());
-    _valid = true;
+    _valid = false;
+    const std::int64_t secs = split(t).first;
+    ZonePtr zone(g_time_zone_new_local());
+    int interval = g_time_zone_find_interval(zone.get(), G_TIME_TYPE_UNIVERSAL, secs);
+    if (interval < 0) {
+        auto d = fromInstant(t, true);
+        _date = {g_date_time_get_year(d.get()), g_date_time_get_month(d.get()),
+                 g_date_time_get_day_of_month(d.get())};
+        return _date;
+    }
+    const std::int64_t offset = g_time_zone_get_offset(zone.get(), interval);
+    const std::int64_t day = floorDiv(secs + offset, 86400);
+    _date = dateOfDay(day);
+    // Every instant of this wall-clock day has the same date as long as the offset holds: the
+    // day lies within one interval of the zone when both its ends do.
+    const std::int64_t start = day * 86400 - offset;
+    const std::int64_t end = start + 86400;
+    if (g_time_zone_find_interval(zone.get(), G_TIME_TYPE_UNIVERSAL, start) == interval &&
+        g_time_zone_find_interval(zone.get(), G_TIME_TYPE_UNIVERSAL, end - 1) == interval) {
+        _start = Instant(seconds(start));
+        _end = Instant(seconds(end));
+        _valid = true;
+    }
     return _date;
 }
 
@@ -106,12 +147,25 @@ int LocalDate::daysUntil(const LocalDate& later) const {
 }
 
 LocalDate localDate(Instant t) {
-    auto d = fromInstant(t, true);
-    return {g_date_time_get_year(d.get()), g_date_time_get_month(d.get()),
-            g_date_time_get_day_of_month(d.get())};
+    return LocalDays().dateOf(t);
 }
 
 Instant localMidnight(const LocalDate& d) {
+    // Midnight's wall-clock reading, in seconds as if the zone were UTC; each offset in force
+    // around it gives a candidate instant, which counts when its local date is d.
+    const std::int64_t wall = std::int64_t(sysDaysOf(d).time_since_epoch().count()) * 86400;
+    ZonePtr zone(g_time_zone_new_local());
+    std::optional<std::int64_t> first;
+    for (std::int64_t probe : {wall - 15 * 3600, wall, wall + 15 * 3600}) {
+        int interval = g_time_zone_find_interval(zone.get(), G_TIME_TYPE_UNIVERSAL, probe);
+        if (interval < 0)
+            continue;
+        std::int64_t candidate = wall - g_time_zone_get_offset(zone.get(), interval);
+        if (localDate(Instant(seconds(candidate))) == d && (!first || candidate < *first))
+            first = candidate;
+    }
+    if (first)
+        return Instant(seconds(*first));
     return localInstant(d.year, d.month, d.day);
 }
 

@@ -29,19 +29,22 @@ struct LocalDate {
 // The local calendar date of an instant.
 LocalDate localDate(Instant t);
 // localDate for many instants in a row: instants of the same day as the one before need no
-// time-zone look-up.
+// time-zone look-up. Days are told by each instant's own local date, never by a range between
+// two midnights, which is wrong where midnight happens twice or not at all.
 class LocalDays {
 public:
     LocalDate dateOf(Instant t);
 
 private:
+    // The instants of the last date found, when the zone's offset holds for all of them.
     bool _valid = false;
     Instant _start;
     Instant _end;
     LocalDate _date;
 };
 
-// Midnight at the start of a local calendar day.
+// The first instant of a local calendar day: where the clocks fall back over midnight, the
+// first of the two midnights; where they jump over it, the instant of the jump.
 Instant localMidnight(const LocalDate& d);
 // An instant from local wall-clock fields (for tests and date pickers).
 Instant localInstant(int year, int month, int day, int hour = 0, int minute = 0,

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -19,9 +20,24 @@ namespace qv {
 
 namespace {
 
+// A failure of the database, with SQLite's code so that a damaged file can be told apart from
+// a busy or full one.
+class DatabaseError : public std::runtime_error {
+public:
+    DatabaseError(const std::string& what, int code) : std::runtime_error(what), code(code) {}
+    int code;
+};
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw std::runtime_error("Preferences store: " + what + ": " +
-                             (db ? sqlite3_errmsg(db) : "out of memory"));
+    throw DatabaseError("Preferences store: " + what + ": " +
+                            (db ? sqlite3_errmsg(db) : "out of memory"),
+                        db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+}
+
+// Codes that mean the file itself is bad, not that it is busy, locked or out of room.
+bool isDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -48,15 +64,54 @@ std::string dirnameOf(const std::string& path) {
     return out;
 }
 
+std::string columnText(sqlite3_stmt* s, int col) {
+    auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
+    return std::string(p ? p : "", std::size_t(sqlite3_column_bytes(s, col)));
+}
+
+bool sameText(const Preferences::Value& a, const Preferences::Value& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+// "<path>.damaged-20250305-140709", not yet taken by an earlier damaged file.
+std::string asideName(const std::string& path) {
+    GDateTime* now = g_date_time_new_now_local();
+    gchar* stamp = g_date_time_format(now, "%Y%m%d-%H%M%S");
+    g_date_time_unref(now);
+    std::string base = path + ".damaged-" + stamp;
+    g_free(stamp);
+    std::string name = base;
+    for (int n = 2; g_file_test(name.c_str(), G_FILE_TEST_EXISTS); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
 } // namespace
 
 // The connection and its statements; used only on the store's thread after opening.
 //
 // A value is kept as consecutive parts of `partSize` bytes (the last one shorter), so a list
 // that grows by one answer rewrites only its last part instead of every page of a list several
-// megabytes long.
+// megabytes long. Which parts change is found against what the file holds, never against what
+// this process last wrote, so another process's write in between cannot leave parts of two
+// texts under one key.
 struct Preferences::Db {
     static constexpr std::size_t partSize = 64 * 1024;
+
+    struct Opened {
+        Entries entries;
+        std::string setAside;
+    };
+    // What a write stored under its key, and the other keys another process changed (null for
+    // a removed key).
+    struct Outcome {
+        Value stored;
+        std::map<std::string, Value> changed;
+    };
+    struct Restored {
+        std::vector<std::string> keys;
+        std::map<std::string, Value> changed;
+    };
 
     struct Close {
         void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -64,9 +119,84 @@ struct Preferences::Db {
     std::unique_ptr<sqlite3, Close> db;
     Statement put;
     Statement trim;
-    // What the file holds for each key, to find the parts a write changes.
+    Statement readOne;
+    Statement putGeneration;
+    Statement dropGeneration;
+    Statement allGenerations;
+    Statement dataVersion;
+    // What the file holds for each key as far as this process knows, with its generation.
     std::unordered_map<std::string, Value> written;
+    std::unordered_map<std::string, std::int64_t> generations;
+    // SQLite's count of commits by other connections when this one last looked.
+    std::int64_t seenVersion = -1;
+    std::mt19937_64 random{std::random_device{}()};
 
+    Opened openOrSetAside(const std::string& path) {
+        try {
+            return {open(path), {}};
+        } catch (const DatabaseError& e) {
+            if (!isDamage(e.code))
+                throw;
+            close();
+            std::string aside = asideName(path);
+            if (g_rename(path.c_str(), aside.c_str()) != 0)
+                throw;
+            for (const char* suffix : {"-wal", "-shm"})
+                g_rename((path + suffix).c_str(), (aside + suffix).c_str());
+            g_warning("The preferences store %s could not be read (%s); it was kept as %s and "
+                      "a new one started",
+                      path.c_str(), e.what(), aside.c_str());
+            return {open(path), aside};
+        }
+    }
+
+    // Stores value under key (removes the key when value is null) in one write transaction.
+    // When another process wrote the key since this one last looked, and the file then holds
+    // something else than base, merge decides what is stored.
+    Outcome apply(const std::string& key, const Value& value, const Value& base,
+                  const Merge& merge) {
+        exec(db.get(), "BEGIN IMMEDIATE");
+        try {
+            Outcome out;
+            out.changed = refresh();
+            auto known = written.find(key);
+            Value current = known == written.end() ? nullptr : known->second;
+            out.stored = value;
+            if (merge && !sameText(current, base))
+                out.stored = merge(current, value);
+            std::int64_t generation = store(key, current, out.stored);
+            exec(db.get(), "COMMIT");
+            remember(key, out.stored, generation);
+            return out;
+        } catch (...) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    Restored restore(const Entries& entries) {
+        exec(db.get(), "BEGIN IMMEDIATE");
+        try {
+            Restored out;
+            out.changed = refresh();
+            std::vector<std::pair<std::string, std::int64_t>> stored;
+            for (const auto& [key, value] : entries) {
+                if (!value || written.count(key))
+                    continue;
+                stored.emplace_back(key, store(key, nullptr, value));
+                out.keys.push_back(key);
+            }
+            exec(db.get(), "COMMIT");
+            for (const auto& [key, generation] : stored)
+                remember(key, entries.at(key), generation);
+            return out;
+        } catch (...) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+private:
     Entries open(const std::string& path) {
         g_mkdir_with_parents(dirnameOf(path).c_str(), 0700);
         sqlite3* raw = nullptr;
@@ -81,73 +211,195 @@ struct Preferences::Db {
         exec(raw, "PRAGMA synchronous=FULL");
         exec(raw, "CREATE TABLE IF NOT EXISTS preference_parts (key TEXT NOT NULL, "
                   "part INTEGER NOT NULL, value BLOB NOT NULL, PRIMARY KEY (key, part))");
+        exec(raw, "CREATE TABLE IF NOT EXISTS preference_keys (key TEXT PRIMARY KEY NOT NULL, "
+                  "generation INTEGER NOT NULL)");
         put = prepare(raw, "INSERT INTO preference_parts (key, part, value) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT(key, part) DO UPDATE SET value = excluded.value");
         trim = prepare(raw, "DELETE FROM preference_parts WHERE key = ?1 AND part >= ?2");
+        readOne = prepare(raw, "SELECT value FROM preference_parts WHERE key = ?1 ORDER BY part");
+        putGeneration = prepare(raw, "INSERT INTO preference_keys (key, generation) VALUES (?1, "
+                                     "?2) ON CONFLICT(key) DO UPDATE SET generation = "
+                                     "excluded.generation");
+        dropGeneration = prepare(raw, "DELETE FROM preference_keys WHERE key = ?1");
+        allGenerations = prepare(raw, "SELECT key, generation FROM preference_keys");
+        dataVersion = prepare(raw, "PRAGMA data_version");
 
-        Entries entries;
-        std::string key, value;
-        Statement all = prepare(raw, "SELECT key, value FROM preference_parts ORDER BY key, part");
-        auto flush = [&] {
-            if (!key.empty())
-                entries[key] = Value(new std::string(std::move(value)));
-            value.clear();
-        };
-        while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
-            std::string rowKey = columnText(all.get(), 0);
-            if (rowKey != key) {
-                flush();
-                key = std::move(rowKey);
-            }
-            value += columnText(all.get(), 1);
-        }
-        if (rc != SQLITE_DONE)
-            fail(raw, "read");
-        flush();
-        written.insert(entries.begin(), entries.end());
-        _adoptSingleRowTable(entries);
-        return entries;
-    }
+        _adoptSingleRowTable();
+        // Keys from before generations were kept start at generation 0.
+        exec(raw, "INSERT OR IGNORE INTO preference_keys (key, generation) "
+                  "SELECT DISTINCT key, 0 FROM preference_parts");
 
-    // Stores value under key (removes the key when value is null) in one transaction, writing
-    // only the parts from the first byte that differs from what the file holds.
-    void write(const std::string& key, const Value& value) {
-        auto known = written.find(key);
-        Value old = known == written.end() ? nullptr : known->second;
-        exec(db.get(), "SAVEPOINT write");
+        // One read transaction: the values, their generations and the commit count agree.
+        exec(raw, "BEGIN");
         try {
-            if (!value) {
-                trimFrom(key, 0);
-            } else {
-                std::size_t parts =
-                    std::max<std::size_t>(1, (value->size() + partSize - 1) / partSize);
-                std::size_t first = old ? commonPrefix(*old, *value) / partSize : 0;
-                for (std::size_t part = first; part < parts; ++part)
-                    putPart(key, part, std::string_view(*value).substr(part * partSize, partSize));
-                if (old && old->size() > parts * partSize)
-                    trimFrom(key, parts);
+            Entries entries;
+            std::string key, value;
+            Statement all =
+                prepare(raw, "SELECT key, value FROM preference_parts ORDER BY key, part");
+            auto flush = [&] {
+                if (!key.empty())
+                    entries[key] = Value(new std::string(std::move(value)));
+                value.clear();
+            };
+            while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+                std::string rowKey = columnText(all.get(), 0);
+                if (rowKey != key) {
+                    flush();
+                    key = std::move(rowKey);
+                }
+                value += columnText(all.get(), 1);
             }
-            exec(db.get(), "RELEASE write");
+            if (rc != SQLITE_DONE)
+                fail(raw, "read");
+            flush();
+            all.reset();
+            written.insert(entries.begin(), entries.end());
+            for (const auto& [k, g] : readGenerations())
+                if (entries.count(k))
+                    generations[k] = g;
+            seenVersion = readDataVersion();
+            exec(raw, "COMMIT");
+            return entries;
         } catch (...) {
-            sqlite3_exec(db.get(), "ROLLBACK TO write; RELEASE write", nullptr, nullptr, nullptr);
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
-        if (value)
-            written[key] = value;
-        else
-            written.erase(key);
     }
 
-private:
-    static std::string columnText(sqlite3_stmt* s, int col) {
-        auto* p = static_cast<const char*>(sqlite3_column_blob(s, col));
-        return std::string(p ? p : "", std::size_t(sqlite3_column_bytes(s, col)));
+    void close() {
+        put.reset();
+        trim.reset();
+        readOne.reset();
+        putGeneration.reset();
+        dropGeneration.reset();
+        allGenerations.reset();
+        dataVersion.reset();
+        db.reset();
+        written.clear();
+        generations.clear();
+        seenVersion = -1;
+    }
+
+    std::int64_t readDataVersion() {
+        sqlite3_stmt* s = dataVersion.get();
+        sqlite3_reset(s);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            fail(db.get(), "data_version");
+        std::int64_t version = sqlite3_column_int64(s, 0);
+        sqlite3_reset(s);
+        return version;
+    }
+
+    std::unordered_map<std::string, std::int64_t> readGenerations() {
+        std::unordered_map<std::string, std::int64_t> out;
+        sqlite3_stmt* s = allGenerations.get();
+        sqlite3_reset(s);
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            out[columnText(s, 0)] = sqlite3_column_int64(s, 1);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            fail(db.get(), "read");
+        return out;
+    }
+
+    // The whole text under key as the file holds it; null when there is none.
+    Value readValue(const std::string& key) {
+        sqlite3_stmt* s = readOne.get();
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        std::string value;
+        bool found = false;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            value += columnText(s, 0);
+            found = true;
+        }
+        sqlite3_clear_bindings(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            fail(db.get(), "read " + key);
+        return found ? Value(new std::string(std::move(value))) : nullptr;
+    }
+
+    // Inside a transaction: when another process committed since this one last looked, takes
+    // every key whose generation changed from the file, and gives those keys.
+    std::map<std::string, Value> refresh() {
+        std::map<std::string, Value> changed;
+        std::int64_t version = readDataVersion();
+        if (version == seenVersion)
+            return changed;
+        auto now = readGenerations();
+        for (const auto& [key, generation] : now) {
+            auto known = generations.find(key);
+            if (known != generations.end() && known->second == generation)
+                continue;
+            Value value = readValue(key);
+            changed[key] = value;
+            if (value) {
+                written[key] = value;
+                generations[key] = generation;
+            } else {
+                written.erase(key);
+                generations.erase(key);
+            }
+        }
+        std::vector<std::string> gone;
+        for (const auto& [key, generation] : generations)
+            if (!now.count(key))
+                gone.push_back(key);
+        for (const auto& key : gone) {
+            written.erase(key);
+            generations.erase(key);
+            changed[key] = nullptr;
+        }
+        seenVersion = version;
+        return changed;
+    }
+
+    // Writes value's parts from the first one that differs from old (what the file holds) and
+    // a new generation; removes the key when value is null. Gives the generation.
+    std::int64_t store(const std::string& key, const Value& old, const Value& value) {
+        if (!value) {
+            trimFrom(key, 0);
+            bindKey(dropGeneration.get(), key);
+            step(dropGeneration.get(), key);
+            return 0;
+        }
+        std::size_t parts = std::max<std::size_t>(1, (value->size() + partSize - 1) / partSize);
+        std::size_t first = old ? commonPrefix(*old, *value) / partSize : 0;
+        for (std::size_t part = first; part < parts; ++part)
+            putPart(key, part, std::string_view(*value).substr(part * partSize, partSize));
+        if (old && old->size() > parts * partSize)
+            trimFrom(key, parts);
+        std::int64_t generation = 0;
+        while (generation == 0)
+            generation = std::int64_t(random());
+        sqlite3_stmt* s = putGeneration.get();
+        bindKey(s, key);
+        sqlite3_bind_int64(s, 2, generation);
+        step(s, key);
+        return generation;
+    }
+
+    void remember(const std::string& key, const Value& value, std::int64_t generation) {
+        if (value) {
+            written[key] = value;
+            generations[key] = generation;
+        } else {
+            written.erase(key);
+            generations.erase(key);
+        }
+    }
+
+    static void bindKey(sqlite3_stmt* s, const std::string& key) {
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
     }
 
     void putPart(const std::string& key, std::size_t part, std::string_view bytes) {
         sqlite3_stmt* s = put.get();
-        sqlite3_reset(s);
-        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        bindKey(s, key);
         sqlite3_bind_int64(s, 2, sqlite3_int64(part));
         // A zero-length blob, never NULL, for an empty value.
         sqlite3_bind_blob64(s, 3, bytes.empty() ? "" : bytes.data(), bytes.size(), SQLITE_STATIC);
@@ -156,8 +408,7 @@ private:
 
     void trimFrom(const std::string& key, std::size_t part) {
         sqlite3_stmt* s = trim.get();
-        sqlite3_reset(s);
-        sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+        bindKey(s, key);
         sqlite3_bind_int64(s, 2, sqlite3_int64(part));
         step(s, key);
     }
@@ -172,7 +423,7 @@ private:
 
     // Files written before values were split hold one row per key in a table "preferences";
     // their rows move into parts once, in one transaction, and that table goes.
-    void _adoptSingleRowTable(Entries& entries) {
+    void _adoptSingleRowTable() {
         sqlite3* raw = db.get();
         Statement exists = prepare(
             raw, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'preferences'");
@@ -186,11 +437,9 @@ private:
             int rc;
             while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
                 std::string key = columnText(rows.get(), 0);
-                Value value(new std::string(columnText(rows.get(), 1)));
-                if (entries.count(key))
+                if (readValue(key))
                     continue; // a part already written wins
-                write(key, value);
-                entries[key] = value;
+                store(key, nullptr, Value(new std::string(columnText(rows.get(), 1))));
             }
             if (rc != SQLITE_DONE)
                 fail(raw, "read");
@@ -215,8 +464,10 @@ std::string Preferences::defaultPath() {
 Task<std::shared_ptr<Preferences>> Preferences::open(std::string path) {
     std::shared_ptr<Preferences> prefs(new Preferences(path));
     Db* db = prefs->_db.get();
-    std::function<Entries()> job = [db, path] { return db->open(path); };
-    prefs->_values = co_await prefs->_worker.run(std::move(job));
+    std::function<Db::Opened()> job = [db, path] { return db->openOrSetAside(path); };
+    Db::Opened opened = co_await prefs->_worker.run(std::move(job));
+    prefs->_values = std::move(opened.entries);
+    prefs->_setAside = std::move(opened.setAside);
     co_return prefs;
 }
 
@@ -229,24 +480,78 @@ Task<void> Preferences::set(std::string key, Value value) {
     if (!value)
         throw std::invalid_argument("Preferences::set without a value");
     _values[key] = value;
-    co_await _write(std::move(key), std::move(value));
+    co_await _write(std::move(key), std::move(value), nullptr, nullptr);
 }
 
 Task<void> Preferences::set(std::string key, std::string value) {
     Value shared(new std::string(std::move(value)));
     _values[key] = shared;
-    co_await _write(std::move(key), std::move(shared));
+    co_await _write(std::move(key), std::move(shared), nullptr, nullptr);
+}
+
+Task<void> Preferences::update(std::string key, Value value, Value base, Merge merge) {
+    if (!value)
+        throw std::invalid_argument("Preferences::update without a value");
+    _values[key] = value;
+    co_await _write(std::move(key), std::move(value), std::move(base), std::move(merge));
 }
 
 Task<void> Preferences::remove(std::string key) {
     _values.erase(key);
-    co_await _write(std::move(key), nullptr);
+    co_await _write(std::move(key), nullptr, nullptr, nullptr);
 }
 
-Task<void> Preferences::_write(std::string key, Value value) {
+Task<void> Preferences::_write(std::string key, Value value, Value base, Merge merge) {
+    ++_pending[key];
     Db* db = _db.get();
-    std::function<void()> job = [db, key, value] { db->write(key, value); };
-    co_await _worker.run(std::move(job));
+    std::function<Db::Outcome()> job = [db, key, value, base, merge] {
+        return db->apply(key, value, base, merge);
+    };
+    Db::Outcome out;
+    try {
+        out = co_await _worker.run(std::move(job));
+    } catch (...) {
+        if (--_pending[key] == 0)
+            _pending.erase(key);
+        throw;
+    }
+    bool last = --_pending[key] == 0;
+    if (last)
+        _pending.erase(key);
+    _learn(out.changed, key);
+    // A later write of the key that is still under way brings the file's value when it ends.
+    if (last && get(key) != out.stored) {
+        if (out.stored)
+            _values[key] = out.stored;
+        else
+            _values.erase(key);
+        ++_learned;
+    }
+}
+
+Task<std::vector<std::string>> Preferences::restore(Entries entries) {
+    Db* db = _db.get();
+    std::function<Db::Restored()> job = [db, entries] { return db->restore(entries); };
+    Db::Restored out = co_await _worker.run(std::move(job));
+    _learn(out.changed, {});
+    for (const auto& key : out.keys)
+        if (!_pending.count(key))
+            _values[key] = entries.at(key);
+    co_return out.keys;
+}
+
+// Values another process stored; a key this process is writing takes the file's value when
+// its last write ends.
+void Preferences::_learn(const std::map<std::string, Value>& changed, const std::string& except) {
+    for (const auto& [key, value] : changed) {
+        if (key == except || _pending.count(key) || sameText(get(key), value))
+            continue;
+        if (value)
+            _values[key] = value;
+        else
+            _values.erase(key);
+        ++_learned;
+    }
 }
 
 } // namespace qv

@@ -5,13 +5,18 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <glib/gstdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 namespace qv {
 
@@ -39,32 +44,245 @@ std::string dirnameOf(const std::string& path) {
 }
 
 // Writes the text beside the target, flushes it to the disk and renames it over the target,
-// so the target always holds either the old copy or the new one. Failures leave the old copy.
-void replaceFile(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".tmp";
+// so the target always holds either the old copy or the new one. The file written first has a
+// name of this process's own, so two windows never write into the same file. On failure the
+// old copy stays, the half-written file goes, and the reason is given.
+std::optional<std::string> replaceFile(const std::string& path, const std::string& text) {
     const std::string folder = dirnameOf(path);
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
-        return;
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        return "cannot make " + folder + ": " + g_strerror(errno);
+    char unique[32];
+    std::snprintf(unique, sizeof unique, ".tmp-%ld-%08x", long(::getpid()), g_random_int());
+    const std::string tmp = path + unique;
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0)
-        return;
+        return "cannot create " + tmp + ": " + g_strerror(errno);
+    std::optional<std::string> problem;
+    if (!writeAll(fd, text) || ::fsync(fd) != 0)
+        problem = "cannot write " + tmp + ": " + g_strerror(errno);
+    if (::close(fd) != 0 && !problem)
+        problem = "cannot write " + tmp + ": " + g_strerror(errno);
+    if (!problem && std::rename(tmp.c_str(), path.c_str()) != 0)
+        problem = "cannot replace " + path + ": " + g_strerror(errno);
+    if (problem) {
+        ::unlink(tmp.c_str());
+        return problem;
+    }
     // Make the rename itself durable.
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+    return std::nullopt;
 }
+
+// "<folder>/household-safe-copy.damaged-20250305-140709.json", a name not yet taken.
+std::string damagedName(const std::string& path) {
+    GDateTime* now = g_date_time_new_now_local();
+    gchar* stamp = g_date_time_format(now, "%Y%m%d-%H%M%S");
+    g_date_time_unref(now);
+    std::string stem = path, extension;
+    if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
+        stem = path.substr(0, path.size() - 5);
+        extension = ".json";
+    }
+    std::string base = stem + ".damaged-" + stamp;
+    g_free(stamp);
+    std::string name = base + extension;
+    for (int n = 2; g_file_test(name.c_str(), G_FILE_TEST_EXISTS); ++n)
+        name = base + "-" + std::to_string(n) + extension;
+    return name;
+}
+
+// Finds the safe copy's members without decoding their values, which can run to many
+// megabytes: each member whose value is a string, as the place of its quoted text. Other values
+// are stepped over, nested ones without recursion. Fails on text that is not one JSON object.
+class CopyScanner {
+public:
+    using Member = LocalStoreCopyMember;
+
+    explicit CopyScanner(std::string_view text) : _s(text) {}
+
+    // None when the text is one JSON object; else what is wrong with it.
+    std::optional<std::string> scan(std::vector<Member>& out) {
+        _space();
+        if (!_eat('{'))
+            return "not a JSON object";
+        _space();
+        if (!_eat('}')) {
+            for (;;) {
+                _space();
+                const std::size_t keyAt = _i;
+                if (!_string())
+                    return _bad("a member name");
+                Json key = Json::parse(_s.substr(keyAt, _i - keyAt), nullptr, false);
+                if (!key.is_string())
+                    return _bad("a member name");
+                _space();
+                if (!_eat(':'))
+                    return _bad("a colon");
+                _space();
+                const std::size_t valueAt = _i;
+                if (_i < _s.size() && _s[_i] == '"') {
+                    if (!_string())
+                        return _bad("a text");
+                    out.push_back({key.get<std::string>(), valueAt, _i - valueAt});
+                } else if (!_skipValue()) {
+                    return _bad("a value");
+                }
+                _space();
+                if (_eat(','))
+                    continue;
+                if (_eat('}'))
+                    break;
+                return _bad("a comma or the end of the object");
+            }
+        }
+        _space();
+        if (_i != _s.size())
+            return _bad("the end of the text");
+        return std::nullopt;
+    }
+
+private:
+    std::string _bad(const char* expected) const {
+        return std::string("expected ") + expected + " at byte " + std::to_string(_i);
+    }
+    void _space() {
+        while (_i < _s.size() &&
+               (_s[_i] == ' ' || _s[_i] == '\t' || _s[_i] == '\n' || _s[_i] == '\r'))
+            ++_i;
+    }
+    bool _eat(char c) {
+        if (_i < _s.size() && _s[_i] == c) {
+            ++_i;
+            return true;
+        }
+        return false;
+    }
+    // Steps over a quoted text; its escapes are checked only when it is decoded.
+    bool _string() {
+        if (!_eat('"'))
+            return false;
+        while (_i < _s.size()) {
+            const unsigned char c = static_cast<unsigned char>(_s[_i]);
+            if (c == '"') {
+                ++_i;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            _i += c == '\\' ? 2 : 1;
+        }
+        return false;
+    }
+    bool _skipValue() {
+        if (_i >= _s.size())
+            return false;
+        if (_s[_i] != '[' && _s[_i] != '{') {
+            const std::size_t from = _i;
+            while (_i < _s.size() &&
+                   (g_ascii_isalnum(_s[_i]) || _s[_i] == '-' || _s[_i] == '+' || _s[_i] == '.'))
+                ++_i;
+            return _i > from;
+        }
+        int depth = 0;
+        do {
+            if (_i >= _s.size())
+                return false;
+            const char c = _s[_i];
+            if (c == '"') {
+                if (!_string())
+                    return false;
+                continue;
+            }
+            if (c == '[' || c == '{')
+                ++depth;
+            else if ((c == ']' || c == '}') && --depth < 0)
+                return false;
+            ++_i;
+        } while (depth > 0);
+        return true;
+    }
+
+    std::string_view _s;
+    std::size_t _i = 0;
+};
 
 std::string encodeChildren(const std::vector<ChildProfile>& children) {
     Json list = Json::array();
     for (const auto& child : children)
         list.push_back(child.toJson());
     return list.dump();
+}
+
+// Who an element of a stored list is: its "id" for records, the text for saved item ids.
+std::string identityOf(const Json& element) {
+    if (element.is_object()) {
+        auto id = element.find("id");
+        if (id != element.end() && id->is_string())
+            return "id:" + id->get<std::string>();
+    }
+    if (element.is_string())
+        return "text:" + element.get<std::string>();
+    return "json:" + element.dump();
+}
+
+std::optional<Json> arrayOf(const Preferences::Value& value) {
+    if (!value)
+        return Json::array();
+    Json decoded = Json::parse(*value, nullptr, false);
+    if (decoded.is_discarded() || !decoded.is_array())
+        return std::nullopt;
+    return decoded;
+}
+
+// The stored lists are added to with new identifiers and changed rarely. When another process
+// wrote a list since this one read it (base), what this one made (ours) and what was stored
+// come together: ours in its order with the other's changes to the elements ours left alone,
+// without what the other removed, then the elements the other added.
+Preferences::Value mergeLists(const Preferences::Value& base, const Preferences::Value& stored,
+                              const Preferences::Value& ours) {
+    std::optional<Json> mine = arrayOf(ours);
+    std::optional<Json> theirs = arrayOf(stored);
+    std::optional<Json> before = arrayOf(base);
+    if (!mine || !theirs)
+        return ours; // never a mixture of two texts
+    if (!before)
+        before = Json::array();
+    std::unordered_map<std::string, const Json*> inBase, inTheirs;
+    for (const auto& element : *before)
+        inBase.emplace(identityOf(element), &element);
+    for (const auto& element : *theirs)
+        inTheirs.emplace(identityOf(element), &element);
+    Json merged = Json::array();
+    std::unordered_set<std::string> taken;
+    for (auto& element : *mine) {
+        std::string id = identityOf(element);
+        auto was = inBase.find(id);
+        auto other = inTheirs.find(id);
+        if (was != inBase.end() && other == inTheirs.end())
+            continue; // removed by the other process
+        if (!taken.insert(id).second)
+            continue;
+        if (was != inBase.end() && *was->second == element && *other->second != element)
+            merged.push_back(*other->second); // changed by the other process only
+        else
+            merged.push_back(std::move(element));
+    }
+    for (const auto& element : *theirs) {
+        std::string id = identityOf(element);
+        if (!inBase.count(id) && taken.insert(id).second)
+            merged.push_back(element);
+    }
+    return Preferences::Value(new std::string(merged.dump()));
+}
+
+Preferences::Merge listMerge(Preferences::Value base) {
+    return [base](const Preferences::Value& stored, const Preferences::Value& ours) {
+        return mergeLists(base, stored, ours);
+    };
 }
 
 } // namespace
@@ -101,10 +319,104 @@ LocalStore::~LocalStore() = default;
 
 Task<std::unique_ptr<LocalStore>> LocalStore::open(std::optional<std::string> safeCopyFile,
                                                    std::string preferencesFile) {
-    auto prefs = co_await Preferences::open(std::move(preferencesFile));
+    // The store's file and the copy are read side by side.
+    auto [prefs, copy] = co_await whenAll(Preferences::open(std::move(preferencesFile)),
+                                          _readSafeCopy(safeCopyFile));
     auto store = std::make_unique<LocalStore>(std::move(prefs), std::move(safeCopyFile));
-    co_await store->_recover();
+    co_await store->_recover(std::move(copy));
     co_return store;
+}
+
+Task<LocalStore::CopyReading> LocalStore::_readSafeCopy(std::optional<std::string> path) {
+    if (!path || !g_file_test(path->c_str(), G_FILE_TEST_EXISTS))
+        co_return CopyReading{};
+    std::function<CopyReading()> read = [file = *path] {
+        CopyReading out;
+        out.found = true;
+        gchar* contents = nullptr;
+        gsize length = 0;
+        GError* error = nullptr;
+        if (!g_file_get_contents(file.c_str(), &contents, &length, &error)) {
+            out.problem = error->message;
+            g_error_free(error);
+            return out;
+        }
+        auto text = std::make_shared<std::string>(contents, length);
+        g_free(contents);
+        std::optional<std::string> problem = CopyScanner(*text).scan(out.members);
+        out.read = !problem;
+        if (problem) {
+            out.problem = *problem;
+            out.members.clear();
+        } else {
+            out.text = std::move(text);
+        }
+        return out;
+    };
+    co_return co_await runInThread(std::move(read));
+}
+
+void LocalStore::_setCopyAside(const std::string& problem) {
+    std::string aside = damagedName(*_safeCopyFile);
+    if (g_rename(_safeCopyFile->c_str(), aside.c_str()) == 0) {
+        g_warning("The safe copy %s could not be read (%s); it was kept as %s",
+                  _safeCopyFile->c_str(), problem.c_str(), aside.c_str());
+    } else {
+        g_warning("The safe copy %s could not be read (%s) nor kept aside; it will not be "
+                  "written over",
+                  _safeCopyFile->c_str(), problem.c_str());
+        _copyHeld = true;
+    }
+}
+
+// Keys the copy holds and the store lacks come back, all in one transaction, so that a restore
+// cut short is taken up again at the next start; keys the store holds are never overwritten.
+// A copy that cannot be read is kept aside, never replaced, and a store that could not take
+// the copy's keys never overwrites it.
+Task<void> LocalStore::_recover(CopyReading copy) {
+    if (!copy.found)
+        co_return;
+    if (!copy.read) {
+        _setCopyAside(copy.problem);
+        co_return;
+    }
+    // The last of two members with one name counts, as in any JSON reader.
+    std::map<std::string, LocalStoreCopyMember> missing;
+    for (auto& member : copy.members)
+        if (SafeCopyText::covers(member.key) && !_prefs->get(member.key))
+            missing[member.key] = std::move(member);
+    if (missing.empty())
+        co_return;
+    bool started = false;
+    for (const auto& [key, value] : _prefs->entries())
+        started = started || SafeCopyText::covers(key);
+    std::function<std::optional<Preferences::Entries>()> decode = [text = copy.text, missing] {
+        Preferences::Entries out;
+        for (const auto& [key, member] : missing) {
+            Json value =
+                Json::parse(std::string_view(*text).substr(member.at, member.size), nullptr, false);
+            if (!value.is_string())
+                return std::optional<Preferences::Entries>();
+            out[key] =
+                Preferences::Value(new std::string(std::move(value.get_ref<std::string&>())));
+        }
+        return std::optional<Preferences::Entries>(std::move(out));
+    };
+    std::optional<Preferences::Entries> values = co_await runInThread(std::move(decode));
+    if (!values) {
+        _setCopyAside("a member's value is not a well-formed text");
+        co_return;
+    }
+    try {
+        auto restored = co_await _prefs->restore(std::move(*values));
+        if (started && !restored.empty())
+            g_message("Restored %zu household entries that the preferences store lacked from "
+                      "the safe copy",
+                      restored.size());
+    } catch (const std::exception& e) {
+        g_warning("Recovery from the safe copy failed (%s); the copy is left as it is", e.what());
+        _copyHeld = true;
+    }
 }
 
 std::string LocalStore::_attemptsKey(const std::string& childId) {
@@ -144,32 +456,50 @@ std::vector<Json> LocalStore::_list(const std::string& key) {
     return out;
 }
 
-Task<void> LocalStore::_set(std::string key, std::string text) {
+// The lists take in what another process added meanwhile; the settings go to the last writer.
+Task<void> LocalStore::_set(std::string key, std::string text,
+                            std::optional<Preferences::Value> madeFrom) {
     Preferences::Value value(new std::string(std::move(text)));
-    co_await _setValue(std::move(key), std::move(value));
+    Preferences::Value base = madeFrom ? *madeFrom : _prefs->get(key);
+    Preferences::Merge merge;
+    if (key != settingsKey)
+        merge = listMerge(base);
+    co_await _setValue(std::move(key), std::move(value), std::move(base), std::move(merge));
 }
 
 // The preferences store takes the change into its in-memory view as its write begins, so the
 // safe copy taken right after already holds it. The two files are then made durable side by
 // side, each on its own thread: an answer costs the slower of the two disk flushes, not their
-// sum. A failed store write still fails the operation once both have ended.
-Task<void> LocalStore::_setValue(std::string key, Preferences::Value value) {
-    Task<void> stored = _prefs->set(std::move(key), std::move(value));
+// sum. A failed store write still fails the operation once both have ended. When the write
+// brought in values another process stored, the copy is taken again, with them.
+Task<void> LocalStore::_setValue(std::string key, Preferences::Value value, Preferences::Value base,
+                                 Preferences::Merge merge) {
+    const std::uint64_t learned = _prefs->learned();
+    Task<void> stored =
+        merge ? _prefs->update(std::move(key), std::move(value), std::move(base), std::move(merge))
+              : _prefs->set(std::move(key), std::move(value));
     Task<void> copied = _writeSafeCopy();
     co_await whenAll(std::move(stored), std::move(copied));
+    if (_prefs->learned() != learned)
+        co_await _writeSafeCopy();
 }
 
 Task<void> LocalStore::_remove(std::string key) {
     _wellFormed.erase(key);
+    _savedGiven.erase(key);
+    const std::uint64_t learned = _prefs->learned();
     Task<void> removed = _prefs->remove(std::move(key));
     Task<void> copied = _writeSafeCopy();
     co_await whenAll(std::move(removed), std::move(copied));
+    if (_prefs->learned() != learned)
+        co_await _writeSafeCopy();
 }
 
 // The copy is taken from the in-memory view now and written on the copier thread; copies are
-// written in the order they were taken, so the file always ends with the latest view.
+// written in the order they were taken, so the file always ends with the latest view. A
+// failure is logged when it starts, not at every answer after it.
 Task<void> LocalStore::_writeSafeCopy() {
-    if (!_safeCopyFile)
+    if (!_safeCopyFile || _copyHeld)
         co_return;
     Preferences::Entries snapshot;
     for (const auto& [key, value] : _prefs->entries())
@@ -177,46 +507,19 @@ Task<void> LocalStore::_writeSafeCopy() {
             snapshot.emplace(key, value);
     std::string path = *_safeCopyFile;
     SafeCopyText* maker = _copyText.get();
-    std::function<void()> job = [snapshot, path, maker] {
-        std::string text;
+    bool* failing = &_copyFailing;
+    std::function<void()> job = [snapshot, path, maker, failing] {
+        std::optional<std::string> problem;
         try {
-            text = maker->update(snapshot);
+            problem = replaceFile(path, maker->update(snapshot));
         } catch (const std::exception& e) {
-            g_debug("Safe copy not written: %s", e.what());
-            return;
+            problem = e.what();
         }
-        replaceFile(path, text);
+        if (problem && !*failing)
+            g_warning("The safe copy %s could not be written: %s", path.c_str(), problem->c_str());
+        *failing = problem.has_value();
     };
     co_await _copier->run(std::move(job));
-}
-
-Task<void> LocalStore::_recover() {
-    if (!_safeCopyFile || !g_file_test(_safeCopyFile->c_str(), G_FILE_TEST_EXISTS))
-        co_return;
-    for (const auto& [key, value] : _prefs->entries())
-        if (SafeCopyText::covers(key))
-            co_return;
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(_safeCopyFile->c_str(), &contents, &length, nullptr))
-        co_return;
-    std::string text(contents, length);
-    g_free(contents);
-    Json copy = Json::parse(text, nullptr, false);
-    if (copy.is_discarded() || !copy.is_object())
-        co_return;
-    std::vector<std::pair<std::string, std::string>> members;
-    for (auto it = copy.begin(); it != copy.end(); ++it)
-        if (SafeCopyText::covers(it.key()) && it->is_string())
-            members.emplace_back(it.key(), it->get<std::string>());
-    for (auto& member : members) {
-        try {
-            co_await _prefs->set(std::move(member.first), std::move(member.second));
-        } catch (const std::exception& e) {
-            g_warning("Recovery from the safe copy stopped: %s", e.what());
-            co_return;
-        }
-    }
 }
 
 Task<Json> LocalStore::settings() {
@@ -281,7 +584,8 @@ Task<std::vector<Attempt>> LocalStore::attempts(std::string childId) {
 }
 
 Preferences::Value LocalStore::_appendText(const std::string& key,
-                                           const std::vector<Json>& elements) {
+                                           const std::vector<Json>& elements,
+                                           Preferences::Value& base) {
     std::string added;
     for (const auto& element : elements) {
         if (!added.empty())
@@ -289,6 +593,7 @@ Preferences::Value LocalStore::_appendText(const std::string& key,
         added += element.dump();
     }
     auto current = _prefs->get(key);
+    base = current;
     std::string text;
     if (!current) {
         text = "[" + added + "]";
@@ -313,8 +618,10 @@ Preferences::Value LocalStore::_appendText(const std::string& key,
 }
 
 Task<void> LocalStore::_append(std::string key, std::vector<Json> elements) {
-    Preferences::Value value = _appendText(key, elements);
-    co_await _setValue(std::move(key), std::move(value));
+    Preferences::Value base;
+    Preferences::Value value = _appendText(key, elements, base);
+    Preferences::Merge merge = listMerge(base);
+    co_await _setValue(std::move(key), std::move(value), std::move(base), std::move(merge));
 }
 
 Task<void> LocalStore::addAttempt(Attempt attempt) {
@@ -353,6 +660,7 @@ Task<void> LocalStore::addTestResult(TestResult result) {
 
 Task<SavedIds> LocalStore::saved(std::string childId) {
     auto value = _prefs->get(_savedKey(childId));
+    _savedGiven[_savedKey(childId)] = value;
     SavedIds out;
     if (!value)
         co_return out;
@@ -368,7 +676,15 @@ Task<void> LocalStore::setSaved(std::string childId, SavedIds ids) {
     Json list = Json::array();
     for (const auto& id : ids)
         list.push_back(id);
-    co_await _set(_savedKey(childId), list.dump());
+    // The caller made the list from what it read or wrote last, which may be older than the
+    // view when another process added to the list meanwhile.
+    std::string key = _savedKey(childId);
+    std::optional<Preferences::Value> madeFrom;
+    if (auto given = _savedGiven.find(key); given != _savedGiven.end())
+        madeFrom = given->second;
+    std::string text = list.dump();
+    _savedGiven[key] = Preferences::Value(new std::string(text));
+    co_await _set(std::move(key), std::move(text), std::move(madeFrom));
 }
 
 Task<void> LocalStore::deleteAll() {

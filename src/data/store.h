@@ -19,6 +19,13 @@ namespace qv {
 
 class SafeCopyText;
 
+// A member of the safe copy with a text value: its name and where its quoted text lies.
+struct LocalStoreCopyMember {
+    std::string key;
+    std::size_t at = 0;
+    std::size_t size = 0;
+};
+
 // Item identifiers in the order saved; a later duplicate is dropped.
 class SavedIds {
 public:
@@ -81,22 +88,44 @@ private:
     std::vector<Json> _list(const std::string& key);
     // Each element of a stored array, which must be an object; throws otherwise.
     static std::vector<Json> _decodeList(const std::string& key, const std::string& text);
-    Task<void> _set(std::string key, std::string text);
-    Task<void> _setValue(std::string key, Preferences::Value value);
+    // What the safe copy held at opening.
+    struct CopyReading {
+        bool found = false; // the file exists
+        bool read = false;  // and is a JSON object
+        std::string problem;
+        std::shared_ptr<const std::string> text;
+        std::vector<LocalStoreCopyMember> members; // those with text values, not yet decoded
+    };
+    static Task<CopyReading> _readSafeCopy(std::optional<std::string> path);
+    // madeFrom: the text the caller made the new one from, when not the current one.
+    Task<void> _set(std::string key, std::string text,
+                    std::optional<Preferences::Value> madeFrom = std::nullopt);
+    Task<void> _setValue(std::string key, Preferences::Value value, Preferences::Value base,
+                         Preferences::Merge merge);
     Task<void> _remove(std::string key);
     Task<void> _writeSafeCopy();
-    Task<void> _recover();
+    Task<void> _recover(CopyReading copy);
+    // Renames a copy that cannot be read to a dated name beside it, and says so.
+    void _setCopyAside(const std::string& problem);
     // Appends encoded objects to the stored array under key; see _appendText.
     Task<void> _append(std::string key, std::vector<Json> elements);
-    Preferences::Value _appendText(const std::string& key, const std::vector<Json>& elements);
+    // The stored text with the elements added; base is set to the text they were added to.
+    Preferences::Value _appendText(const std::string& key, const std::vector<Json>& elements,
+                                   Preferences::Value& base);
 
     std::shared_ptr<Preferences> _prefs;
     std::optional<std::string> _safeCopyFile;
     // Stored list texts known to be well-formed arrays of objects (they were decoded, or this
     // store wrote them), so an append can extend the text instead of decoding it again.
     std::unordered_map<std::string, std::weak_ptr<const std::string>> _wellFormed;
-    // Used only by the copier's jobs; outlives the copier, which finishes its queue first.
+    // The saved list each child's saved() gave or setSaved() wrote last: what the caller's
+    // next list is made from.
+    std::unordered_map<std::string, Preferences::Value> _savedGiven;
+    // The copy holds what this store could not take in at opening: it is not written over.
+    bool _copyHeld = false;
+    // Used only by the copier's jobs; outlive the copier, which finishes its queue first.
     std::unique_ptr<SafeCopyText> _copyText;
+    bool _copyFailing = false;
     // Writes the safe copy off the main thread, in the order the copies were taken.
     std::unique_ptr<Worker> _copier;
 };

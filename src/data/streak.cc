@@ -21,12 +21,11 @@ int practiceStreak(const std::vector<Attempt>& attempts, Instant now) {
 }
 
 int countToday(const std::vector<Attempt>& attempts, Instant now) {
-    LocalDate today = localDate(now);
-    Instant start = localMidnight(today);
-    Instant end = localMidnight(today.next());
+    LocalDays finder;
+    const LocalDate today = finder.dateOf(now);
     int count = 0;
     for (const auto& a : attempts)
-        if (a.answeredAt >= start && a.answeredAt < end)
+        if (finder.dateOf(a.answeredAt) == today)
             ++count;
     return count;
 }

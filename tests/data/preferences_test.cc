@@ -1,11 +1,13 @@
 // The preferences store on disk: values that grow, shrink and cross the boundaries of the parts
 // they are kept in read back exactly after reopening; files with the older one-row-per-key table
-// are taken over.
+// are taken over; two views of one file never mix their texts and learn each other's writes;
+// a damaged file is set aside.
 
 #include "src/data/preferences.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/temp_dir.h"
 
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -104,4 +106,93 @@ TEST_F(PreferencesTest, TakesOverTheOneRowPerKeyTable) {
     EXPECT_EQ(sqlite3_column_int(tables, 0), 0) << "the old table is gone";
     sqlite3_finalize(tables);
     sqlite3_close(db);
+}
+
+// Two connections on one file stand for two windows, each a process with its own view.
+TEST_F(PreferencesTest, AWriteStartsFromWhatTheFileHoldsNotFromWhatThisViewWroteLast) {
+    auto first = open();
+    auto second = open();
+    const std::string mine = text(3 * part + 100, 'a');
+    const std::string theirs = text(3 * part + 100, 'b');
+    runSync(first->set("qv.list", mine));
+    runSync(second->set("qv.list", theirs));
+    // Shares all but its end with what this view wrote, none of what the file holds.
+    runSync(first->set("qv.list", mine + "!"));
+    first.reset();
+    second.reset();
+    EXPECT_EQ(*open()->get("qv.list"), mine + "!") << "the last writer's text, whole";
+}
+
+TEST_F(PreferencesTest, AnUpdateMergesWithAnotherViewsWriteAndTheViewLearnsTheResult) {
+    auto first = open();
+    auto second = open();
+    runSync(first->set("qv.list", std::string("A")));
+    runSync(first->set("qv.gone", std::string("x")));
+    auto base = first->get("qv.list");
+    runSync(second->set("qv.list", std::string("AB")));
+    runSync(second->set("qv.new", std::string("n")));
+    runSync(second->remove("qv.gone"));
+
+    std::vector<std::string> calls;
+    auto merge = [&calls](const Preferences::Value& stored, const Preferences::Value& ours) {
+        calls.push_back(*stored + "+" + *ours);
+        return Preferences::Value(new std::string(*stored + "C"));
+    };
+    const auto learned = first->learned();
+    runSync(first->update("qv.list", Preferences::Value(new std::string("AC")), base, merge));
+    EXPECT_EQ(calls, std::vector<std::string>{"AB+AC"});
+    EXPECT_EQ(*first->get("qv.list"), "ABC");
+    EXPECT_EQ(*first->get("qv.new"), "n") << "keys the other view wrote come in";
+    EXPECT_EQ(first->get("qv.gone"), nullptr) << "and keys it removed go";
+    EXPECT_GT(first->learned(), learned);
+
+    // Nobody wrote in between: no merge.
+    base = first->get("qv.list");
+    runSync(first->update("qv.list", Preferences::Value(new std::string("ABCD")), base, merge));
+    EXPECT_EQ(calls.size(), 1u);
+    first.reset();
+    second.reset();
+    auto again = open();
+    EXPECT_EQ(*again->get("qv.list"), "ABCD");
+    EXPECT_EQ(again->entries().size(), 2u);
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndAFreshOneStarted) {
+    std::string whole;
+    {
+        auto prefs = open();
+        runSync(prefs->set("qv.big", text(5 * part)));
+    }
+    {
+        // Folds the log into the file, so that cutting the file cuts the data.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        whole = qv::testing::readFile(path);
+    }
+    const std::pair<const char*, std::string> damages[] = {
+        {"not a database", "These are not the bytes of a database, not at all.\n"},
+        {"cut short", whole.substr(0, whole.size() / 2)},
+        {"header damaged", "SQLite format 3" + std::string(1, '\0') + std::string(4096, '\x7f')},
+    };
+    for (const auto& [what, bytes] : damages) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            g_remove((path + suffix).c_str());
+        qv::testing::writeFile(path, bytes);
+        std::shared_ptr<Preferences> prefs;
+        ASSERT_NO_THROW(prefs = open()) << what;
+        EXPECT_TRUE(prefs->entries().empty()) << what;
+        ASSERT_FALSE(prefs->setAside().empty()) << what;
+        EXPECT_EQ(qv::testing::readFile(prefs->setAside()), bytes) << what << ": kept as it was";
+        runSync(prefs->set("qv.a", std::string("fresh")));
+        prefs.reset();
+        EXPECT_EQ(*open()->get("qv.a"), "fresh") << what;
+    }
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeOpenedIsNotSetAside) {
+    g_mkdir_with_parents(path.c_str(), 0700); // a folder where the file should be
+    EXPECT_ANY_THROW(open());
+    EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_IS_DIR));
 }

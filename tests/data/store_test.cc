@@ -1,5 +1,6 @@
-// The local store: fresh reads, writes and their safe copy, recovery from the safe copy (and
-// when it must not happen), list edits, malformed stored values and appends to large lists.
+// The local store: fresh reads, writes and their safe copy, recovery from the safe copy (of the
+// keys the store lacks, never over those it holds), damaged stores and copies kept aside, a
+// copy that cannot be written, list edits, malformed stored values and appends to large lists.
 
 #include "src/data/preferences.h"
 #include "src/data/safe_copy_text.h"
@@ -10,6 +11,9 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 using namespace qv;
 using qv::testing::readFile;
@@ -42,6 +46,35 @@ Attempt attempt(std::string childId, std::string item) {
     a.answeredAt = parseIso("2025-03-05T10:00:00Z");
     return a;
 }
+
+// The names in a folder, sorted.
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    if (GDir* d = g_dir_open(folder.c_str(), 0, nullptr)) {
+        while (const char* name = g_dir_read_name(d))
+            out.push_back(name);
+        g_dir_close(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Collects the warnings logged while it lives.
+struct LogCatcher {
+    LogCatcher() {
+        handler = g_log_set_handler(nullptr, GLogLevelFlags(G_LOG_LEVEL_WARNING), &LogCatcher::take,
+                                    this);
+    }
+    ~LogCatcher() { g_log_remove_handler(nullptr, handler); }
+    static void take(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+        auto* catcher = static_cast<LogCatcher*>(self);
+        std::lock_guard<std::mutex> lock(catcher->mutex);
+        catcher->lines.push_back(message);
+    }
+    guint handler = 0;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
 
 std::vector<std::string> itemIds(const std::vector<Attempt>& list) {
     std::vector<std::string> out;
@@ -131,10 +164,12 @@ TEST_F(StoreTest, LostPreferencesAreRestoredFromTheCopyAtOpen) {
     EXPECT_EQ(runSync(again->children()).size(), 1u) << "restored keys are durable";
 }
 
-TEST_F(StoreTest, OneKeyInTheStoreMeansTheCopyIsNotRead) {
+TEST_F(StoreTest, KeysTheStoreLacksComeBackFromTheCopyAndItsOwnKeysStay) {
+    // A restore cut short left the store with some keys of the copy.
     {
         auto store = open();
         runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->addAttempt(attempt("c1", "i1")));
         runSync(store->saveSettings(Json{{"palette", "ocean"}}));
     }
     losePreferences();
@@ -142,30 +177,89 @@ TEST_F(StoreTest, OneKeyInTheStoreMeansTheCopyIsNotRead) {
         auto prefs = runSync(Preferences::open(prefsPath));
         runSync(prefs->set("qv.settings.v1", std::string(R"({"palette":"berry"})")));
     }
-    auto store = open();
-    EXPECT_TRUE(runSync(store->children()).empty());
-    EXPECT_EQ(runSync(store->settings()), (Json{{"palette", "berry"}}));
-}
-
-TEST_F(StoreTest, RecoverySkipsForeignMembersAndSurvivesMalformedCopies) {
-    g_mkdir_with_parents((dir / "support").c_str(), 0700);
-    writeFile(copyPath, R"({"qv.x.v1": 5, "other": "y", "qv.children.v1": "[]",
-                           "qv.settings.v1": "{\"rate\":0.6}"})");
     {
         auto store = open();
-        EXPECT_EQ(runSync(store->settings()), (Json{{"rate", 0.6}}));
-        EXPECT_FALSE(store->preferences()->get("qv.x.v1"));
-        EXPECT_FALSE(store->preferences()->get("other"));
-        EXPECT_TRUE(store->preferences()->get("qv.children.v1"));
+        EXPECT_EQ(runSync(store->children()), std::vector<ChildProfile>{child("c1", "Mia")});
+        EXPECT_EQ(itemIds(runSync(store->attempts("c1"))), std::vector<std::string>{"i1"});
+        EXPECT_EQ(runSync(store->settings()), (Json{{"palette", "berry"}}))
+            << "a key the store holds is never overwritten from the copy";
+        runSync(store->saveSettings(Json{{"palette", "sunny"}}));
+        Json copy = safeCopy();
+        EXPECT_TRUE(copy.contains(LocalStore::childrenKey));
+        EXPECT_TRUE(copy.contains(LocalStore::_attemptsKey("c1")));
     }
-    for (const char* bad :
-         {"{\"qv.settings.v1\": \"{}\"", "[\"qv.settings.v1\"]", "", "\xff\xfe"}) {
+    auto again = open();
+    EXPECT_EQ(runSync(again->children()).size(), 1u) << "restored keys are durable";
+}
+
+TEST_F(StoreTest, ADamagedStoreIsSetAsideAndRefilledFromTheCopy) {
+    {
+        auto store = open();
+        runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->addAttempt(attempt("c1", "i1")));
+    }
+    losePreferences();
+    writeFile(prefsPath, "not a database, whatever it was before");
+    auto store = open();
+    EXPECT_EQ(runSync(store->children()), std::vector<ChildProfile>{child("c1", "Mia")});
+    EXPECT_EQ(itemIds(runSync(store->attempts("c1"))), std::vector<std::string>{"i1"});
+    EXPECT_EQ(readFile(store->preferences()->setAside()), "not a database, whatever it was before");
+}
+
+TEST_F(StoreTest, RecoverySkipsForeignMembers) {
+    g_mkdir_with_parents((dir / "support").c_str(), 0700);
+    // A member nested a hundred thousand levels deep costs no recursion.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    writeFile(copyPath, R"({"qv.x.v1": 5, "other": "y", "qv.children.v1": "[]", "qv.deep.v1": )" +
+                            deep + R"(, "qv.settings.v1": "{\"rate\":0.6}"})");
+    auto store = open();
+    EXPECT_EQ(runSync(store->settings()), (Json{{"rate", 0.6}}));
+    EXPECT_FALSE(store->preferences()->get("qv.x.v1"));
+    EXPECT_FALSE(store->preferences()->get("qv.deep.v1"));
+    EXPECT_FALSE(store->preferences()->get("other"));
+    EXPECT_TRUE(store->preferences()->get("qv.children.v1"));
+}
+
+TEST_F(StoreTest, ADamagedCopyIsKeptAsideSaidSoAndNotOverwritten) {
+    LogCatcher log;
+    for (const std::string& bad :
+         {std::string("{\"qv.settings.v1\": \"{}\""), std::string("[\"qv.settings.v1\"]"),
+          std::string(""), std::string("\xff\xfe"), std::string("\"qv.settings.v1\"")}) {
+        const std::string what = bad.substr(0, 20);
         losePreferences();
+        for (const auto& name : filesIn(dir / "support"))
+            g_remove((dir / "support/" + name).c_str());
         writeFile(copyPath, bad);
+        log.lines.clear();
         std::unique_ptr<LocalStore> store;
-        ASSERT_NO_THROW(store = open()) << bad;
-        EXPECT_TRUE(store->preferences()->entries().empty()) << bad;
+        ASSERT_NO_THROW(store = open()) << what;
+        EXPECT_TRUE(store->preferences()->entries().empty()) << what;
+        runSync(store->saveSettings(Json{{"introSeen", true}}));
+        std::vector<std::string> kept;
+        for (const auto& name : filesIn(dir / "support"))
+            if (name.rfind("household-safe-copy.damaged-", 0) == 0)
+                kept.push_back(name);
+        ASSERT_EQ(kept.size(), 1u) << what;
+        EXPECT_EQ(readFile(dir / "support/" + kept[0]), bad) << what;
+        EXPECT_EQ(safeCopy().size(), 1u) << what << ": a new copy of what the store holds";
+        ASSERT_EQ(log.lines.size(), 1u) << what;
+        EXPECT_NE(log.lines[0].find(kept[0]), std::string::npos) << log.lines[0];
     }
+}
+
+TEST_F(StoreTest, ACopyThatCannotBeWrittenIsLoggedOnceAndLeavesNoFileBehind) {
+    auto store = open();
+    // The copy's place is taken by a folder: the new copy is written but cannot replace it.
+    writeFile(copyPath + "/in-the-way", "x");
+    LogCatcher log;
+    runSync(store->saveChild(child("c1", "Mia")));
+    runSync(store->addAttempt(attempt("c1", "i1")));
+    runSync(store->addAttempt(attempt("c1", "i2")));
+    ASSERT_EQ(log.lines.size(), 1u) << "logged when it starts failing, not at every write";
+    EXPECT_NE(log.lines[0].find("could not be written"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(filesIn(dir / "support"), std::vector<std::string>{"household-safe-copy.json"});
+    EXPECT_EQ(itemIds(runSync(store->attempts("c1"))), (std::vector<std::string>{"i1", "i2"}))
+        << "the store is written all the same";
 }
 
 TEST_F(StoreTest, DeleteAllLeavesAnEmptyCopyThatRestoresNothing) {
