@@ -1,13 +1,16 @@
 // The drawn pieces and the theme in real GTK widgets (run under Xvfb): key presses, fills,
-// sizes, the backdrop blur, reduced motion, control keys, theme switching, and kept layers
-// that follow the theme, the size and what lies behind.
+// sizes, the backdrop blur (also inside groups), reduced motion, control keys, theme switching,
+// kept layers that follow the theme, the size and what lies behind, and the splash's shadow.
+#include "src/home/splash_screen.h"
 #include "src/ui/calm.h"
 #include "src/ui/control_key.h"
 #include "src/ui/glass.h"
 #include "src/ui/hero_card.h"
+#include "src/ui/painting.h"
 #include "src/ui/palette.h"
 #include "src/ui/press_key.h"
 #include "src/ui/responsive.h"
+#include "src/ui/rings.h"
 #include "src/ui/star_coin.h"
 #include "src/ui/theme_controller.h"
 #include "src/ui/tube_bar.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace qv {
@@ -269,6 +273,92 @@ TEST_F(Widgets, GlassFollowsWhatIsBehindItFromFrameToFrame) {
     EXPECT_GT(at(s, 60, 100).r, 200);
 }
 
+// A box that draws itself and its children into a pushed group, as a stack's cross-fade does.
+class GroupBox : public Gtk::Box {
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+        cr->push_group();
+        Gtk::Box::on_draw(cr);
+        cr->pop_group_to_source();
+        cr->paint();
+        return false;
+    }
+};
+
+// A glass inside a parent drawn as a group (with opacity, or pushing one itself), on a window of
+// a flat colour. The parent's own background is the glass's backdrop; the window's shows only
+// where the parent leaves it clear.
+struct GroupedGlass {
+    Gtk::OffscreenWindow window;
+    Gtk::Box outer;
+    GroupBox grouped;
+    Gtk::Box faded;
+    Glass* glass = Gtk::make_managed<Glass>();
+
+    GroupedGlass(bool ownGroup, const std::string& outerCss, const std::string& parentCss,
+                 double opacity) {
+        auto css = Gtk::CssProvider::create();
+        css->load_from_data(".outer { background-image: none; background-color: transparent; " +
+                            outerCss + " } .parent { " + parentCss + " }");
+        Gtk::Box& parent = ownGroup ? grouped : faded;
+        for (Gtk::Widget* w :
+             {static_cast<Gtk::Widget*>(&outer), static_cast<Gtk::Widget*>(&parent)})
+            w->get_style_context()->add_provider(css,
+                                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 100);
+        outer.get_style_context()->add_class("outer");
+        parent.get_style_context()->add_class("parent");
+        parent.set_opacity(opacity);
+        outer.set_size_request(400, 200);
+        glass->set_size_request(300, 120);
+        glass->set_halign(Gtk::ALIGN_CENTER);
+        glass->set_valign(Gtk::ALIGN_CENTER);
+        parent.pack_start(*glass, true, true);
+        outer.pack_start(parent, true, true);
+        window.add(outer);
+        window.show_all();
+        pump();
+    }
+    ~GroupedGlass() { window.remove(); }
+};
+
+TEST_F(Widgets, GlassInsideAGroupBlursWhatItsParentPaintedBehindIt) {
+    struct Case {
+        const char* name;
+        bool ownGroup;
+        double opacity;
+    };
+    for (Case c : {Case{"parent with opacity", false, 0.5}, Case{"pushed group", true, 1.0},
+                   Case{"pushed group with opacity", true, 0.6}}) {
+        GroupedGlass g(c.ownGroup, "background-color: #0000FF;", "background-color: #FF0000;",
+                       c.opacity);
+        for (int frame = 0; frame < 2; ++frame) {
+            auto s = drawWindow(g.window, 400, 200);
+            // Beside the glass the parent's red lies over the window's blue; inside it the glass
+            // shows the same red, washed a little lighter, not the blue under the whole group.
+            const Pixel beside = at(s, 30, 100), inside = at(s, 200, 100);
+            EXPECT_NEAR(inside.r, beside.r, 6) << c.name << ", frame " << frame;
+            EXPECT_GE(inside.b, beside.b) << c.name;
+            EXPECT_LE(inside.b, beside.b + 50) << c.name;
+        }
+    }
+}
+
+TEST_F(Widgets, GlassInsideAClearGroupBlursWhatLiesUnderTheGroup) {
+    for (bool ownGroup : {false, true}) {
+        GroupedGlass g(ownGroup,
+                       "background-image: linear-gradient(to right, black 50%, white 50%);",
+                       "background-color: transparent;", ownGroup ? 1.0 : 0.999);
+        auto s = drawWindow(g.window, 400, 200);
+        // The sharp split under the group has become a soft ramp inside the glass.
+        EXPECT_LT(at(s, 190, 10).r, 10);
+        EXPECT_GT(at(s, 210, 10).r, 245);
+        const int left = at(s, 190, 100).r, right = at(s, 210, 100).r;
+        EXPECT_GT(left, 60) << ownGroup;
+        EXPECT_LT(right, 215) << ownGroup;
+        EXPECT_LT(left, right) << ownGroup;
+    }
+}
+
 TEST_F(Widgets, GlassAtTheSurfaceEdgeBlursAsIfTheEdgeWentOn) {
     // Fine stripes across a glass that fills the whole surface, so its blur reaches past the
     // left and right edges: the stripes are smoothed out right up to them.
@@ -377,6 +467,58 @@ TEST_F(Widgets, ThemeSwitchesProvidersAndFollowsDarkPreference) {
     setAnimations(false);
     themes.setPalette(AppPalette::forest);
     EXPECT_FALSE(themes.animating());
+}
+
+Gtk::Widget* findByName(Gtk::Widget& root, const char* accessibleName) {
+    if (g_strcmp0(atk_object_get_name(gtk_widget_get_accessible(root.gobj())), accessibleName) == 0)
+        return &root;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
+        for (Gtk::Widget* child : container->get_children())
+            if (Gtk::Widget* found = findByName(*child, accessibleName))
+                return found;
+    return nullptr;
+}
+
+// The splash's logo tile casts the kit's soft shadow (black at 28%, 24 down, blur 48): below
+// the tile the splash matches its background with that shadow painted by the kit.
+TEST_F(Widgets, SplashTileCastsTheKitsShadow) {
+    const int w = 1280, h = 720;
+    Gtk::OffscreenWindow window;
+    SplashScreen splash;
+    splash.set_size_request(w, h);
+    window.add(splash);
+    window.show_all();
+    pump();
+    Gtk::Widget* tile = findByName(splash, "QuorVik vik");
+    ASSERT_NE(tile, nullptr);
+    auto s = drawWindow(window, w, h);
+
+    // The face's top and left edges, found from its middle outwards.
+    const Gtk::Allocation a = tile->get_allocation();
+    const int cx = a.get_x() + a.get_width() / 2, cy = a.get_y() + a.get_height() / 2;
+    ASSERT_GT(at(s, cx, cy).g, 150) << "the middle of the mint face";
+    int top = cy, left = cx;
+    while (top > 0 && at(s, cx, top - 1).g >= 150)
+        --top;
+    while (left > 0 && at(s, left - 1, cy).g >= 150)
+        --left;
+    const double side = std::min({0.56 * std::min(w, h), 0.26 * h, 260.0});
+
+    auto ref = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, w, h);
+    auto cr = Cairo::Context::create(ref);
+    paint::setColor(cr, brand::deepGreen);
+    cr->paint();
+    paintRings(cr, w, h);
+    paint::boxShadow(cr, left, top, side, side, 0.3 * side,
+                     BoxShadow{Color::rgb(0).withAlpha(0.28), 0, 24, 48, 0});
+    // Down the middle, from just below the face to just above the wordmark.
+    int worst = 0;
+    for (int y = int(top + side) + 2; y < int(top + 1.19 * side) - 2; ++y) {
+        const Pixel p = at(s, cx, y), q = at(ref, cx, y);
+        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+    EXPECT_LE(worst, 1);
+    window.remove();
 }
 
 TEST_F(Widgets, ResponsiveReadsTheWindowWidth) {
