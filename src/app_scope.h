@@ -1,7 +1,9 @@
 #pragma once
 // AppScope sits above the application's screens and makes the one AppState reachable from
 // each of them. A Screen that looks the state up through it is rebuilt whenever the state
-// notifies a change.
+// notifies a change of what the screen watches.
+
+#include "src/app_state.h"
 
 #include <gtkmm/box.h>
 #include <sigc++/connection.h>
@@ -10,24 +12,33 @@
 
 namespace qv {
 
-class AppState;
-
 // A screen below an AppScope: built in rebuild(), which runs when the screen is first mapped
-// and again after every change of the state it read.
+// and again after changes of the state it watches. Rebuilds run from the main loop, never
+// inside the handler that made the change, and keep the focused control (by its control key)
+// and the scroll positions.
 class Screen : public Gtk::Box {
 public:
-    Screen();
+    explicit Screen(Changes watched = Changes::all);
     ~Screen() override;
     virtual void rebuild() = 0;
 
 protected:
     // The state, through the nearest AppScope above; subscribes this screen to its changes.
     AppState& state();
+    // A watched change happened. The default rebuilds soon; a screen that can update in place
+    // (a switch it changed itself) overrides this.
+    virtual void changed(Changes what);
+    // One rebuild at the next turn of the main loop, however often it is asked for.
+    void scheduleRebuild();
 
 private:
     friend class AppScope;
+    void _rebuildKeepingPlace();
+
+    Changes watched_;
     sigc::connection subscription_;
     bool built_ = false;
+    guint idle_ = 0;
 };
 
 class AppScope : public Gtk::Box {

@@ -19,61 +19,6 @@ Instant now() {
     return std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
 
-const char* appearanceName(Appearance a) {
-    switch (a) {
-    case Appearance::system:
-        return "system";
-    case Appearance::light:
-        return "light";
-    case Appearance::dark:
-        return "dark";
-    }
-    return "system";
-}
-
-const Json* present(const Json& map, const char* key) {
-    auto it = map.find(key);
-    return it == map.end() || it->is_null() ? nullptr : &*it;
-}
-
-bool readBool(const Json& map, const char* key, bool fallback) {
-    const Json* v = present(map, key);
-    if (!v)
-        return fallback;
-    if (!v->is_boolean())
-        throw std::invalid_argument(std::string("The setting \"") + key +
-                                    "\" is not true or false");
-    return v->get<bool>();
-}
-
-std::optional<double> readNumber(const Json& map, const char* key) {
-    const Json* v = present(map, key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number())
-        throw std::invalid_argument(std::string("The setting \"") + key + "\" is not a number");
-    return v->get<double>();
-}
-
-std::optional<std::string> readText(const Json& map, const char* key) {
-    const Json* v = present(map, key);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return v->get<std::string>();
-}
-
-std::optional<Instant> readLocalDateTime(const Json& map, const char* key) {
-    auto text = readText(map, key);
-    return text ? tryParseIso(*text) : std::nullopt;
-}
-
-bool namesPictureStyle(const std::string& name) {
-    for (auto style : kPictureStyles)
-        if (name == pictureStyleName(style))
-            return true;
-    return false;
-}
-
 Task<void> ignoringFailure(Task<void> task, std::string what) {
     try {
         co_await task;
@@ -90,128 +35,61 @@ AppState::AppState(std::unique_ptr<PackLibrary> library, std::unique_ptr<LocalSt
       _updates(std::move(updates)) {
     _library->mayUpdate = [this](PackInfo entry) { return _mayUpdate(std::move(entry)); };
     _library->signalChanged().connect(sigc::mem_fun(*this, &AppState::_packsChanged));
-    _updates->signalChanged().connect(sigc::mem_fun(*this, &AppState::_notify));
+    _updates->signalChanged().connect([this] { _notify(Changes::updates); });
 }
 
 AppState::~AppState() {
     _library->mayUpdate = nullptr;
+    if (_packsNoticeTimer)
+        g_source_remove(_packsNoticeTimer);
 }
 
 // ---- Settings ----
 
-void AppState::_readSettings(const Json& map) {
-    // Read everything first, so a malformed map changes nothing.
-    bool readAloudOn = readBool(map, "readAloud", true);
-    bool autoPlayOn = readBool(map, "autoPlay", true);
-    bool introSeen = readBool(map, "introSeen", false);
-    bool rateNever = readBool(map, "rateNever", false);
-    bool updateOnMobile = readBool(map, "updateOnMobile", false);
-    auto rate = readNumber(map, "rate");
-    auto rateAsks = readNumber(map, "rateAsks");
-
-    PictureStyle pictures = PictureStyle::drawings;
-    if (auto name = readText(map, "pictures"); name && namesPictureStyle(*name)) {
-        pictures = pictureStyleFromName(*name);
-    } else {
-        // Older settings kept only a black-and-white switch.
-        auto old = map.find("blackAndWhite");
-        if (old != map.end() && old->is_boolean() && old->get<bool>())
-            pictures = PictureStyle::testDay;
-    }
-    auto appearanceText = readText(map, "appearance");
-    auto paletteText = readText(map, "palette");
-
-    _readAloudOn = readAloudOn;
-    _autoPlayOn = autoPlayOn;
-    _introSeen = introSeen;
-    _rateNever = rateNever;
-    _updateOnMobile = updateOnMobile;
-    _pictures = pictures;
-    _appearance = appearanceFromName(appearanceText.value_or(""), Appearance::system);
-    _palette = paletteFromName(paletteText.value_or(""), AppPalette::forest);
-    _firstOpened = readLocalDateTime(map, "firstOpened");
-    _rateAsks = rateAsks ? int(*rateAsks) : 0;
-    _rateAskedAt = readLocalDateTime(map, "rateAskedAt");
-    _reminder = parseReminder(readText(map, "reminder"));
-    // A map without a rate (a fresh household) is back at the default speed.
-    double newRate = rate.value_or(defaultRate);
-    if (newRate != _rate) {
-        _rate = newRate;
-        _remakeVoice();
-    }
-}
-
-Json AppState::_settingsMap() const {
-    Json map = Json::object();
-    map["readAloud"] = _readAloudOn;
-    map["autoPlay"] = _autoPlayOn;
-    map["rate"] = _rate;
-    map["pictures"] = std::string(pictureStyleName(_pictures));
-    map["introSeen"] = _introSeen;
-    map["appearance"] = appearanceName(_appearance);
-    map["palette"] = std::string(paletteName(_palette));
-    if (_firstOpened)
-        map["firstOpened"] = formatLocal(*_firstOpened);
-    map["rateAsks"] = _rateAsks;
-    if (_rateAskedAt)
-        map["rateAskedAt"] = formatLocal(*_rateAskedAt);
-    map["rateNever"] = _rateNever;
-    if (_reminder)
-        map["reminder"] = formatReminder(*_reminder);
-    map["updateOnMobile"] = _updateOnMobile;
-    return map;
-}
-
 // Not waited for: the store's view holds the new map at once, the disk follows.
 void AppState::_saveSettings() {
-    _scope.spawn(_store->saveSettings(_settingsMap()), "saving the settings");
+    _scope.spawn(_store->saveSettings(_settings.toMap()), "saving the settings");
+}
+
+void AppState::_changeSettings(const std::function<void(Settings&)>& change) {
+    change(_settings);
+    _saveSettings();
+    _notify(Changes::settings);
 }
 
 void AppState::setPalette(AppPalette palette) {
-    _palette = palette;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.palette = palette; });
 }
 
 void AppState::setAppearance(Appearance appearance) {
-    _appearance = appearance;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.appearance = appearance; });
 }
 
 void AppState::setPictures(PictureStyle pictures) {
-    _pictures = pictures;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.pictures = pictures; });
 }
 
 void AppState::setRate(double rate) {
-    _rate = rate;
+    _settings.rate = rate;
     _remakeVoice();
     _saveSettings();
-    _notify();
+    _notify(Changes::settings | Changes::voice);
 }
 
 void AppState::setReadAloudOn(bool on) {
     if (!on)
         _stopVoice();
-    _readAloudOn = on;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.readAloud = on; });
 }
 
 void AppState::setAutoPlayOn(bool on) {
     if (!on)
         _stopVoice();
-    _autoPlayOn = on;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.autoPlay = on; });
 }
 
 void AppState::setUpdateOnMobile(bool on) {
-    _updateOnMobile = on;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.updateOnMobile = on; });
     if (on)
         _scope.spawn(_library->refresh(), "refreshing the packs");
 }
@@ -224,26 +102,31 @@ Task<bool> AppState::setReminder(std::optional<ReminderTime> time) {
         if (!scheduled)
             co_return false;
     }
-    _reminder = time;
-    _saveSettings();
-    _notify();
+    _changeSettings([&](Settings& s) { s.reminder = time; });
     co_return true;
 }
 
 void AppState::markIntroSeen() {
-    _introSeen = true;
-    _saveSettings();
-    _notify();
+    _changeSettings([](Settings& s) { s.introSeen = true; });
 }
 
 // ---- Household ----
 
 Task<void> AppState::loadHousehold() {
     Json map = co_await _store->settings();
-    _readSettings(map);
-    if (!_firstOpened) {
-        _firstOpened = now();
+    // Read whole first, so a malformed map changes nothing.
+    Settings read = Settings::fromMap(map);
+    const bool rateChanged = read.rate != _settings.rate;
+    Changes what = Changes::household;
+    if (!(read == _settings))
+        what = what | Changes::settings;
+    _settings = read;
+    if (rateChanged)
+        _remakeVoice();
+    if (!_settings.firstOpened) {
+        _settings.firstOpened = now();
         _saveSettings();
+        what = what | Changes::settings;
     }
     _children = co_await _store->children();
     if (_child) {
@@ -253,48 +136,100 @@ Task<void> AppState::loadHousehold() {
         if (!stillThere)
             co_await choose(std::nullopt);
     }
-    _notify();
+    _notify(what);
 }
 
 Task<void> AppState::choose(std::optional<ChildProfile> child) {
-    _child = child;
     // Reading answers and opening a pack take a while; when another child is chosen meanwhile,
-    // this choice ends without touching what the later one sets.
+    // this choice ends without touching what the later one sets. Nothing changes until all
+    // of the child's data is at hand, so the state never mixes two children.
     const std::uint64_t choice = ++_choices;
     std::vector<Attempt> attempts;
     SavedIds savedIds;
     std::shared_ptr<const ContentPack> pack;
+    std::optional<std::string> packVersion, packError;
     if (child) {
         attempts = co_await _store->attempts(child->id);
         savedIds = co_await _store->saved(child->id);
-        std::string slug = PackLibrary::slugFor(child->test, child->grade);
-        if (choice == _choices && _library->has(slug))
-            pack = co_await _library->load(slug);
-        if (choice != _choices)
-            co_return;
+        std::optional<std::string> slug;
+        try {
+            slug = PackLibrary::slugFor(child->test, child->grade);
+        } catch (const std::exception& e) {
+            packError = e.what();
+        }
+        if (choice == _choices && slug && _library->has(*slug)) {
+            packVersion = _library->localVersion(*slug);
+            try {
+                pack = co_await _library->load(*slug);
+            } catch (const std::exception& e) {
+                g_warning("Opening the pack %s failed: %s", slug->c_str(), e.what());
+                packError = e.what();
+            }
+        }
     }
-    _attempts = std::move(attempts);
-    _savedIds = std::move(savedIds);
+    if (choice != _choices)
+        co_return;
     std::optional<std::string> before, after;
     if (_pack)
         before = _pack->slug;
     if (pack)
         after = pack->slug;
+    _child = std::move(child);
+    _attempts = std::move(attempts);
+    _savedIds = std::move(savedIds);
     _pack = std::move(pack);
-    if (before != after)
+    _packVersion = _pack ? packVersion : std::nullopt;
+    _packError = std::move(packError);
+    Changes what = Changes::household | Changes::packs;
+    if (before != after) {
         _remakeVoice();
-    _notify();
+        what = what | Changes::voice;
+    }
+    _notify(what);
+}
+
+bool AppState::_packOutdated() const {
+    auto slug = currentSlug();
+    if (!slug)
+        return false;
+    if (!_pack)
+        return !_packError && _library->has(*slug);
+    return !_library->has(*slug) || _library->localVersion(*slug) != _packVersion;
 }
 
 void AppState::_packsChanged() {
-    if (_child && !_pack) {
-        auto slug = currentSlug();
-        if (slug && _library->has(*slug)) {
-            _scope.spawn(choose(_child), "opening the chosen child's pack");
-            return;
-        }
+    // The open pack's folder was replaced or removed (its pictures are gone with it), or the
+    // missing one arrived: open the child's pack again.
+    if (_child && _packOutdated()) {
+        _packError.reset();
+        _scope.spawn(choose(_child), "opening the chosen child's pack");
+        return;
     }
-    _notify();
+    _notifyPacks();
+}
+
+// Download progress arrives many times a second; listeners hear of it at most every
+// progressIntervalMs, and always of the last change.
+void AppState::_notifyPacks() {
+    if (_packsNoticeTimer)
+        return;
+    const gint64 nowUs = g_get_monotonic_time();
+    const gint64 dueUs = _lastPacksNotice + gint64(progressIntervalMs) * 1000;
+    if (_lastPacksNotice == 0 || nowUs >= dueUs) {
+        _lastPacksNotice = nowUs;
+        _notify(Changes::packs);
+        return;
+    }
+    _packsNoticeTimer = g_timeout_add(
+        guint((dueUs - nowUs + 999) / 1000),
+        [](gpointer self) -> gboolean {
+            auto* state = static_cast<AppState*>(self);
+            state->_packsNoticeTimer = 0;
+            state->_lastPacksNotice = g_get_monotonic_time();
+            state->_notify(Changes::packs);
+            return G_SOURCE_REMOVE;
+        },
+        this);
 }
 
 Task<void> AppState::record(std::string chosen, bool correct, std::string itemId,
@@ -316,7 +251,7 @@ Task<void> AppState::record(std::string chosen, bool correct, std::string itemId
     // stored under its own child and must not show up in the new child's list.
     if (_child && _child->id == attempt.childId)
         _attempts.push_back(std::move(attempt));
-    _notify();
+    _notify(Changes::household);
 }
 
 Task<void> AppState::saveChild(ChildProfile profile) {
@@ -349,18 +284,19 @@ Task<void> AppState::deleteAll() {
 
 Task<void> AppState::saveTestResult(TestResult result) {
     co_await _store->addTestResult(std::move(result));
-    _notify();
+    _notify(Changes::household);
 }
 
 Task<void> AppState::toggleSaved(std::string itemId) {
     if (!_child)
         co_return;
+    const std::string childId = _child->id;
     SavedIds ids = _savedIds;
     if (!ids.erase(itemId))
         ids.add(itemId);
     _savedIds = ids;
-    co_await _store->setSaved(_child->id, std::move(ids));
-    _notify();
+    co_await _store->setSaved(childId, std::move(ids));
+    _notify(Changes::household);
 }
 
 // ---- Derived values ----
@@ -459,7 +395,7 @@ nlohmann::ordered_map<std::string, SectionStats> AppState::currentStats() const 
 // ---- Pack updates ----
 
 Task<bool> AppState::_mayUpdate(PackInfo entry) {
-    if (entry.bytes < largePackBytes || _updateOnMobile)
+    if (entry.bytes < largePackBytes || _settings.updateOnMobile)
         co_return true;
     co_return co_await _onWifiOrCable();
 }
@@ -475,13 +411,13 @@ Task<bool> AppState::_onWifiOrCable() {
 
 std::shared_ptr<ReadAloud> AppState::_currentVoice() {
     if (!_voice)
-        _voice = _makeVoice ? _makeVoice("en-US", _rate)
-                            : std::make_shared<DeviceReadAloud>("en-US", _rate);
+        _voice = _makeVoice ? _makeVoice("en-US", _settings.rate)
+                            : std::make_shared<DeviceReadAloud>("en-US", _settings.rate);
     return _voice;
 }
 
 std::shared_ptr<ReadAloud> AppState::voice() {
-    if (!_readAloudOn)
+    if (!_settings.readAloud)
         return _silent;
     return _currentVoice();
 }
@@ -493,7 +429,7 @@ bool AppState::canSay(const std::string& text) {
 }
 
 Task<void> AppState::autoSay(std::string text) {
-    if (!_readAloudOn || !_autoPlayOn || !canSay(text))
+    if (!_settings.readAloud || !_settings.autoPlay || !canSay(text))
         co_return;
     auto speaker = voice();
     co_await speaker->say(text);
@@ -508,12 +444,21 @@ void AppState::_setVoice() {
     _stopVoice();
     std::string language = _pack ? _pack->locale : "en-US";
     std::shared_ptr<DeviceReadAloud> device =
-        _makeVoice ? _makeVoice(language, _rate)
-                   : std::make_shared<DeviceReadAloud>(language, _rate);
+        _makeVoice ? _makeVoice(language, _settings.rate)
+                   : std::make_shared<DeviceReadAloud>(language, _settings.rate);
     if (_pack && !_pack->clips.empty())
-        _voice = std::make_shared<ClipReadAloud>(_pack, device, _rate);
+        _voice = std::make_shared<ClipReadAloud>(_pack, device, _settings.rate);
     else
         _voice = device;
+}
+
+Task<ChildReport> loadChildReport(AppState& state, ChildProfile child) {
+    std::string slug = PackLibrary::slugFor(child.test, child.grade);
+    ChildReport out;
+    out.attempts = co_await state.store().attempts(child.id);
+    if (state.library().has(slug))
+        out.pack = co_await state.library().load(slug);
+    co_return out;
 }
 
 } // namespace qv

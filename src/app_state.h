@@ -12,13 +12,13 @@
 #include "src/content/pack_library.h"
 #include "src/data/date_time.h"
 #include "src/data/models.h"
+#include "src/data/settings.h"
 #include "src/data/stats.h"
 #include "src/data/store.h"
 #include "src/reminders/reminders.h"
-#include "src/ui/app_palette.h"
-#include "src/ui/theme_controller.h"
 #include "src/update/app_updates.h"
 
+#include <glib.h>
 #include <sigc++/signal.h>
 
 #include <chrono>
@@ -32,9 +32,31 @@
 
 namespace qv {
 
+// What a change notification is about; screens listen to what they show.
+enum class Changes : unsigned {
+    none = 0,
+    household = 1 << 0, // children, the chosen child, answers, saved questions, test results
+    settings = 1 << 1,
+    packs = 1 << 2,   // the library's packs and download progress (at most ~10 a second)
+    voice = 1 << 3,   // the voice was replaced
+    updates = 1 << 4, // the application update service
+    all = (1 << 5) - 1,
+};
+constexpr Changes operator|(Changes a, Changes b) {
+    return Changes(unsigned(a) | unsigned(b));
+}
+constexpr Changes operator&(Changes a, Changes b) {
+    return Changes(unsigned(a) & unsigned(b));
+}
+constexpr bool any(Changes c) {
+    return c != Changes::none;
+}
+
 class AppState {
 public:
-    static constexpr double defaultRate = 0.45;
+    static constexpr double defaultRate = Settings::defaultRate;
+    // Download progress reaches listeners at most this often.
+    static constexpr unsigned progressIntervalMs = 100;
     // Packs at least this large are updated over mobile data only when the grown-up allows it.
     static constexpr std::int64_t largePackBytes = 5000000;
 
@@ -58,19 +80,20 @@ public:
     const std::shared_ptr<const ContentPack>& pack() const { return _pack; }
 
     // Settings.
-    bool readAloudOn() const { return _readAloudOn; }
-    bool autoPlayOn() const { return _autoPlayOn; }
-    double rate() const { return _rate; }
-    PictureStyle pictures() const { return _pictures; }
-    bool introSeen() const { return _introSeen; }
-    Appearance appearance() const { return _appearance; }
-    AppPalette palette() const { return _palette; }
-    const std::optional<Instant>& firstOpened() const { return _firstOpened; }
-    int rateAsks() const { return _rateAsks; }
-    const std::optional<Instant>& rateAskedAt() const { return _rateAskedAt; }
-    bool rateNever() const { return _rateNever; }
-    const std::optional<ReminderTime>& reminder() const { return _reminder; }
-    bool updateOnMobile() const { return _updateOnMobile; }
+    const Settings& settings() const { return _settings; }
+    bool readAloudOn() const { return _settings.readAloud; }
+    bool autoPlayOn() const { return _settings.autoPlay; }
+    double rate() const { return _settings.rate; }
+    PictureStyle pictures() const { return _settings.pictures; }
+    bool introSeen() const { return _settings.introSeen; }
+    Appearance appearance() const { return _settings.appearance; }
+    AppPalette palette() const { return _settings.palette; }
+    const std::optional<Instant>& firstOpened() const { return _settings.firstOpened; }
+    int rateAsks() const { return _settings.rateAsks; }
+    const std::optional<Instant>& rateAskedAt() const { return _settings.rateAskedAt; }
+    bool rateNever() const { return _settings.rateNever; }
+    const std::optional<ReminderTime>& reminder() const { return _settings.reminder; }
+    bool updateOnMobile() const { return _settings.updateOnMobile; }
 
     void setPalette(AppPalette palette);
     void setAppearance(Appearance appearance);
@@ -86,8 +109,12 @@ public:
     // Reads the settings and the children.
     Task<void> loadHousehold();
     // Makes the child (or nobody) the chosen one, with the child's answers, saved questions
-    // and pack.
+    // and pack, all together: when the answers cannot be read nothing changes and the failure
+    // is thrown. A pack that fails to open leaves the child chosen without a pack (the library
+    // then offers it for download again); packError() says why.
     Task<void> choose(std::optional<ChildProfile> child);
+    // Why the chosen child's pack could not be opened, when it could not.
+    const std::optional<std::string>& packError() const { return _packError; }
     // Stores one answer of the chosen child in the open pack; returns once it is durable.
     Task<void> record(std::string chosen, bool correct, std::string itemId, std::string section,
                       std::chrono::milliseconds took);
@@ -118,7 +145,8 @@ public:
     // No unless the connection is metered (mobile data); yes when that cannot be told.
     Task<bool> _onWifiOrCable();
 
-    sigc::signal<void()>& signalChanged() { return _changed; }
+    // Every change ends with one notification saying what changed.
+    sigc::signal<void(Changes)>& signalChanged() { return _changed; }
 
     // Runs work that belongs to the state without waiting for it; it ends with the state.
     void startInBackground(Task<void> work, std::string what) {
@@ -140,10 +168,13 @@ public:
 
 private:
     void _packsChanged();
+    // Whether the open pack no longer matches what the library holds, or the chosen child's
+    // missing pack has arrived.
+    bool _packOutdated() const;
+    void _notifyPacks();
     void _saveSettings();
-    Json _settingsMap() const;
-    void _readSettings(const Json& map);
-    void _notify() { _changed.emit(); }
+    void _changeSettings(const std::function<void(Settings&)>& change);
+    void _notify(Changes what) { _changed.emit(what); }
     std::vector<const Attempt*> _openPackAttempts() const;
 
     // Voice hooks: the read-aloud voice plugs in here.
@@ -164,27 +195,24 @@ private:
     SavedIds _savedIds;
     std::shared_ptr<const ContentPack> _pack;
 
-    bool _readAloudOn = true;
-    bool _autoPlayOn = true;
-    double _rate = defaultRate;
-    PictureStyle _pictures = PictureStyle::drawings;
-    bool _introSeen = false;
-    Appearance _appearance = Appearance::system;
-    AppPalette _palette = AppPalette::forest;
-    std::optional<Instant> _firstOpened;
-    int _rateAsks = 0;
-    std::optional<Instant> _rateAskedAt;
-    bool _rateNever = false;
-    std::optional<ReminderTime> _reminder;
-    bool _updateOnMobile = false;
+    // The version of the open pack when it was opened, to notice an update or a removal.
+    std::optional<std::string> _packVersion;
+    std::optional<std::string> _packError;
+    Settings _settings;
+    // Download progress notifications held back to the interval.
+    gint64 _lastPacksNotice = 0;
+    guint _packsNoticeTimer = 0;
 
     std::shared_ptr<ReadAloud> _voice; // made on first use
     std::shared_ptr<SilentReadAloud> _silent = std::make_shared<SilentReadAloud>();
 
-    sigc::signal<void()> _changed;
+    sigc::signal<void(Changes)> _changed;
     // Work started without waiting (settings writes, downloads, refreshes); declared last so it
     // goes first.
     TaskScope _scope;
 };
+
+// A child's stored attempts and, when the library has it, the pack of the child's test and grade.
+Task<ChildReport> loadChildReport(AppState& state, ChildProfile child);
 
 } // namespace qv

@@ -19,7 +19,10 @@ QuorVikApp::QuorVikApp(std::shared_ptr<AppState> state)
     scope_->pack_start(*Gtk::make_managed<Navigator>(*Gtk::make_managed<Root>()),
                        Gtk::PACK_EXPAND_WIDGET);
     pack_start(*scope_, Gtk::PACK_EXPAND_WIDGET);
-    changed_ = state_->signalChanged().connect([this] { applyTheme(); });
+    changed_ = state_->signalChanged().connect([this](Changes what) {
+        if (any(what & Changes::settings))
+            applyTheme();
+    });
     signal_realize().connect([this] { applyTheme(); });
     show_all();
 }

@@ -33,6 +33,8 @@ Task<void> chooseChild(AppState* state, std::optional<ChildProfile> child) {
 
 } // namespace
 
+Root::Root() : Screen(Changes::household | Changes::settings | Changes::packs) {}
+
 Root::Choice Root::choose(const AppState& state) {
     if (!state.introSeen() && state.children().empty())
         return Choice::intro;

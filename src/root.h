@@ -16,6 +16,7 @@ public:
     // What the root shows for a state.
     static Choice choose(const AppState& state);
 
+    Root();
     void rebuild() override;
     Choice shown() const { return shown_; }
 

@@ -1,6 +1,5 @@
 #include "src/data/stats.h"
 
-#include "src/app_state.h"
 #include "src/content/content_pack.h"
 #include "src/content/pack_library.h"
 #include "src/data/store.h"
@@ -118,15 +117,6 @@ std::optional<int> daysToTest(const ChildProfile& child, Instant now) {
     if (days < 0)
         return std::nullopt;
     return days;
-}
-
-Task<ChildReport> loadChildReport(AppState& state, ChildProfile child) {
-    std::string slug = PackLibrary::slugFor(child.test, child.grade);
-    ChildReport out;
-    out.attempts = co_await state.store().attempts(child.id);
-    if (state.library().has(slug))
-        out.pack = co_await state.library().load(slug);
-    co_return out;
 }
 
 } // namespace qv

@@ -19,7 +19,6 @@
 
 namespace qv {
 
-class AppState;
 class ContentPack;
 
 // Right and wrong answers with the time spent; one answer counts for at most 2 minutes.
@@ -86,8 +85,5 @@ struct ChildReport {
     std::vector<Attempt> attempts;
     std::shared_ptr<const ContentPack> pack; // null when the library does not have it
 };
-
-// A child's stored attempts and, when the library has it, the pack of the child's test and grade.
-Task<ChildReport> loadChildReport(AppState& state, ChildProfile child);
 
 } // namespace qv

@@ -1,25 +1,14 @@
 #pragma once
-// The daily practice reminder: its time of day, its stored text, and the service that
-// schedules it. This platform schedules nothing (NoReminders).
+// The service that schedules the daily practice reminder (its time of day is a setting).
+// This platform schedules nothing (NoReminders).
 
 #include "engine/async/task.h"
+#include "src/data/settings.h"
 
 #include <optional>
 #include <string>
 
 namespace qv {
-
-// A local time of day.
-struct ReminderTime {
-    int hour = 0;   // 0 ... 23
-    int minute = 0; // 0 ... 59
-    bool operator==(const ReminderTime&) const = default;
-};
-
-// "07:05".
-std::string formatReminder(ReminderTime time);
-// The whole text must be H:MM or HH:MM with hour < 24 and minute < 60; none otherwise.
-std::optional<ReminderTime> parseReminder(const std::optional<std::string>& text);
 
 class Reminders {
 public:

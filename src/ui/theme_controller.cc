@@ -56,16 +56,6 @@ struct ThemeController::Portal {
     }
 };
 
-Appearance appearanceFromName(std::string_view name, Appearance fallback) {
-    if (name == "system")
-        return Appearance::system;
-    if (name == "light")
-        return Appearance::light;
-    if (name == "dark")
-        return Appearance::dark;
-    return fallback;
-}
-
 ThemeController::ThemeController(Glib::RefPtr<Gdk::Screen> screen) : screen_(std::move(screen)) {
     if (GtkSettings* settings = gtk_settings_get_for_screen(screen_->gobj())) {
         gboolean preferDark = FALSE;

@@ -18,9 +18,6 @@
 
 namespace qv {
 
-enum class Appearance { system, light, dark };
-Appearance appearanceFromName(std::string_view name, Appearance fallback = Appearance::system);
-
 class ThemeController {
 public:
     ~ThemeController();

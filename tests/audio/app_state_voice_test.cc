@@ -7,6 +7,7 @@
 #include "src/content/content_pack.h"
 #include "src/reminders/reminders.h"
 #include "src/update/app_updates.h"
+#include "tests/support/household.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/temp_dir.h"
 
@@ -55,29 +56,16 @@ private:
 class AppStateVoiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The household's test pack, in another language and with one recorded clip.
+        home.withPack("cogat", "2");
         slug = PackLibrary::slugFor("cogat", "2");
-        writeFile(dir + "/data/assets/packs/index.json", R"({"packs": []})");
-        writeFile(dir + "/shipped/index.json", Json{{"packs", {{{"slug", slug}}}}}.dump());
-        Json section = {{"key", "s1"},          {"name", "Section one"}, {"battery", "verbal"},
-                        {"directions", "Pick"}, {"measures", "Things"},  {"items", Json::array()}};
-        Json pack = {{"slug", slug},
-                     {"title", "Test pack"},
-                     {"grade", "2"},
-                     {"locale", "en-GB"},
-                     {"sections", {section}}};
-        writeFile(dir + "/shipped/" + slug + "/pack.json", pack.dump());
-        writeFile(dir + "/shipped/" + slug + "/items.json", "[]");
-        writeFile(dir + "/shipped/" + slug + "/images.json", "{}");
-        writeFile(dir + "/shipped/" + slug + "/audio.json",
+        const std::string folder = home.shippedDir() + "/" + slug;
+        Json pack = Json::parse(qv::testing::readFile(folder + "/pack.json"));
+        pack["locale"] = "en-GB";
+        writeFile(folder + "/pack.json", pack.dump());
+        writeFile(folder + "/audio.json",
                   Json{{"clips", {{"Which one is not a fruit?", "clips/fruit.ogg"}}}}.dump());
-
-        auto bundle = std::make_shared<AssetBundle>(dir + "/data");
-        auto library = runSync(PackLibrary::open(bundle, dir + "/shipped", dir + "/downloads"));
-        auto store = runSync(LocalStore::open(dir + "/support/household-safe-copy.json",
-                                              dir + "/support/preferences.sqlite3"));
-        state = std::make_unique<AppState>(
-            std::move(library), std::move(store), std::make_unique<NoReminders>(),
-            std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()));
+        state = home.open();
         state->_makeVoice = [this](std::string language, double rate) {
             made.push_back({language, rate});
             return std::make_shared<DeviceReadAloud>(language, rate,
@@ -98,8 +86,7 @@ protected:
         ASSERT_TRUE(state->pack());
     }
 
-    qv::testing::TempDir scratch;
-    std::string dir = scratch.path();
+    qv::testing::TestHousehold home;
     std::string slug;
     EngineLog log;
     std::vector<std::pair<std::string, double>> made;

@@ -5,6 +5,7 @@
 #include "src/app_state.h"
 #include "src/content/asset_bundle.h"
 #include "src/content/content_pack.h"
+#include "tests/support/household.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,45 +21,18 @@
 
 using namespace qv;
 using namespace std::chrono;
+using qv::testing::AppStateFixture;
 using qv::testing::pumpUntil;
 using qv::testing::readFile;
 using qv::testing::runSync;
+using qv::testing::testChild;
+using qv::testing::TestHousehold;
 using qv::testing::writeFile;
 
 namespace {
 
-// A small pack with one section of four questions.
-void writePack(const std::string& folder, const std::string& slug) {
-    Json section = {{"key", "s1"},          {"name", "Section one"},
-                    {"battery", "verbal"},  {"directions", "Pick"},
-                    {"measures", "Things"}, {"items", {"i1", "i2", "i3", "i4"}}};
-    Json pack = {{"slug", slug}, {"title", "Test pack"}, {"grade", "2"}, {"sections", {section}}};
-    Json items = Json::array();
-    for (const char* id : {"i1", "i2", "i3", "i4"}) {
-        Item item;
-        item.id = id;
-        item.level = "8";
-        item.subtest = "s1";
-        item.stem.text = std::string("Question ") + id;
-        item.choices = {Choice{"a", "A", std::nullopt, std::nullopt},
-                        Choice{"b", "B", std::nullopt, std::nullopt}};
-        item.answer = "a";
-        items.push_back(item.toJson());
-    }
-    writeFile(folder + "/" + slug + "/pack.json", pack.dump());
-    writeFile(folder + "/" + slug + "/items.json", items.dump());
-    writeFile(folder + "/" + slug + "/images.json", "{}");
-}
-
 ChildProfile profile(std::string id, std::string grade, std::string test = "cogat") {
-    ChildProfile p;
-    p.id = std::move(id);
-    p.nickname = "Kid " + p.id;
-    p.avatar = "fox";
-    p.grade = std::move(grade);
-    p.test = std::move(test);
-    p.createdAt = parseIso("2025-01-02T03:04:05Z");
-    return p;
+    return testChild(std::move(id), std::move(grade), std::move(test));
 }
 
 std::vector<std::string> keysOf(const Json& j) {
@@ -75,58 +49,7 @@ std::vector<std::string> idsOf(const std::vector<Item>& items) {
     return out;
 }
 
-// A household folder: assets, shipped packs, downloads, preferences and the safe copy.
-struct Household {
-    std::string dir;
-    std::string slug = PackLibrary::slugFor("cogat", "2");
-
-    explicit Household(std::string existing = {}) {
-        if (existing.empty()) {
-            gchar* d = g_dir_make_tmp("qv-state-XXXXXX", nullptr);
-            dir = d;
-            g_free(d);
-            writeFile(dir + "/data/assets/packs/index.json", R"({"packs": []})");
-            writeFile(dir + "/shipped/index.json", Json{{"packs", {{{"slug", slug}}}}}.dump());
-            writePack(dir + "/shipped", slug);
-        } else {
-            dir = existing;
-        }
-    }
-    std::string prefsPath() const { return dir + "/support/preferences.sqlite3"; }
-    std::string copyPath() const { return dir + "/support/household-safe-copy.json"; }
-
-    std::unique_ptr<AppState> open() const {
-        auto bundle = std::make_shared<AssetBundle>(dir + "/data");
-        auto library = runSync(PackLibrary::open(bundle, dir + "/shipped", dir + "/downloads"));
-        auto store = runSync(LocalStore::open(copyPath(), prefsPath()));
-        return std::make_unique<AppState>(
-            std::move(library), std::move(store), std::make_unique<NoReminders>(),
-            std::make_unique<AppUpdates>(std::make_unique<NoUpdater>()));
-    }
-    void remove() const { std::filesystem::remove_all(dir); }
-};
-
-class AppStateTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        state = home.open();
-        state->signalChanged().connect([this] { ++changes; });
-    }
-    void TearDown() override {
-        state.reset();
-        home.remove();
-    }
-    // Settings as stored, after a load of the given map.
-    void loadWith(const Json& map) {
-        runSync(state->store().saveSettings(map));
-        runSync(state->loadHousehold());
-    }
-    Json storedSettings() { return runSync(state->store().settings()); }
-
-    Household home;
-    std::unique_ptr<AppState> state;
-    int changes = 0;
-};
+using AppStateTest = AppStateFixture;
 
 } // namespace
 
@@ -312,7 +235,7 @@ TEST_F(AppStateTest, RecordsAnswersAndFindsMistakes) {
 
     const auto& last = state->attempts().back();
     EXPECT_EQ(last.childId, "c1");
-    EXPECT_EQ(last.pack, home.slug);
+    EXPECT_EQ(last.pack, slug);
     EXPECT_EQ(last.ms, 1500);
     EXPECT_EQ(runSync(state->store().attempts("c1")), state->attempts());
 
@@ -335,7 +258,7 @@ TEST_F(AppStateTest, ALaterChoiceWinsOverAnEarlierOneStillReading) {
         Attempt a;
         a.id = newId();
         a.childId = "slow";
-        a.pack = home.slug;
+        a.pack = slug;
         a.itemId = "i1";
         a.section = "s1";
         a.chosen = "a";
@@ -430,7 +353,7 @@ TEST_F(AppStateTest, SavingTheChosenChildChoosesItAgain) {
     ASSERT_TRUE(state->child());
     EXPECT_EQ(state->child()->nickname, "Renamed");
     ASSERT_TRUE(state->pack()) << "the edited grade's pack is opened";
-    EXPECT_EQ(state->pack()->slug, home.slug);
+    EXPECT_EQ(state->pack()->slug, slug);
 }
 
 TEST_F(AppStateTest, APackThatArrivesLaterIsOpenedForTheChosenChild) {
@@ -438,8 +361,8 @@ TEST_F(AppStateTest, APackThatArrivesLaterIsOpenedForTheChosenChild) {
     runSync(state->choose(profile("c", "3")));
     ASSERT_FALSE(state->pack());
     // What the end of a download leaves behind: the pack installed, then a notification.
-    writePack(home.dir + "/downloads", later);
-    writeFile(home.dir + "/downloads/" + later + "/.version", "1");
+    qv::testing::writeTestPack(home.downloadsDir(), "cogat", "3");
+    writeFile(home.downloadsDir() + "/" + later + "/.version", "1");
     state->library().installed[later] = "1";
     state->library().signalChanged().emit();
     ASSERT_TRUE(pumpUntil([&] { return state->pack() != nullptr; }, 5000));
@@ -448,7 +371,74 @@ TEST_F(AppStateTest, APackThatArrivesLaterIsOpenedForTheChosenChild) {
 
     int before = changes;
     state->library().signalChanged().emit();
-    EXPECT_EQ(changes, before + 1) << "other library changes are passed on";
+    EXPECT_TRUE(pumpUntil([&] { return changes == before + 1; }, 2000))
+        << "other library changes are passed on";
+    EXPECT_EQ(seen.back(), Changes::packs);
+}
+
+TEST_F(AppStateTest, AChildWhosePackFailsToOpenIsChosenWholeWithoutAPack) {
+    runSync(state->saveChild(profile("a", "2")));
+    runSync(state->choose(state->children()[0]));
+    runSync(state->record("a", false, "i1", "s1", milliseconds(900)));
+    runSync(state->toggleSaved("i2"));
+    ASSERT_TRUE(state->pack());
+
+    // Grade 3's pack is on the device but cannot be read.
+    qv::testing::writeTestPack(home.downloadsDir(), "cogat", "3");
+    const std::string broken = PackLibrary::slugFor("cogat", "3");
+    writeFile(home.downloadsDir() + "/" + broken + "/items.json", "[{");
+    writeFile(home.downloadsDir() + "/" + broken + "/.version", "1");
+    state = home.open();
+    runSync(state->loadHousehold());
+    runSync(state->saveChild(profile("b", "3")));
+    runSync(state->choose(state->children()[0]));
+    ASSERT_EQ(state->child()->id, "a");
+    ASSERT_EQ(state->attempts().size(), 1u);
+
+    EXPECT_NO_THROW(runSync(state->choose(state->children()[1])));
+    ASSERT_TRUE(state->child());
+    EXPECT_EQ(state->child()->id, "b");
+    EXPECT_TRUE(state->attempts().empty()) << "not the other child's answers";
+    EXPECT_TRUE(state->savedIds().empty()) << "not the other child's saved questions";
+    EXPECT_FALSE(state->pack());
+    EXPECT_TRUE(state->packError());
+
+    runSync(state->toggleSaved("i3"));
+    EXPECT_EQ(runSync(state->store().saved("a")), SavedIds({"i2"})) << "a's list is untouched";
+    EXPECT_EQ(runSync(state->store().saved("b")), SavedIds({"i3"}));
+}
+
+TEST_F(AppStateTest, ARemovedPackIsNoLongerShownAsOpen) {
+    // The chosen child's pack was downloaded, not shipped.
+    qv::testing::writeTestPack(home.downloadsDir(), "cogat", "4");
+    const std::string downloaded = PackLibrary::slugFor("cogat", "4");
+    writeFile(home.downloadsDir() + "/" + downloaded + "/.version", "1");
+    state = home.open();
+    runSync(state->loadHousehold());
+    runSync(state->saveChild(profile("c", "4")));
+    runSync(state->choose(state->children()[0]));
+    ASSERT_TRUE(state->pack());
+
+    runSync(state->library().remove(downloaded));
+    EXPECT_TRUE(pumpUntil([&] { return state->pack() == nullptr; }, 5000))
+        << "the open pack's folder is gone: its pictures are gone too";
+    EXPECT_EQ(state->child()->id, "c");
+}
+
+TEST_F(AppStateTest, DownloadProgressIsPassedOnAtMostTenTimesASecond) {
+    runSync(state->loadHousehold());
+    const int before = changes;
+    const auto began = steady_clock::now();
+    for (int i = 0; i < 50; ++i) {
+        state->library().signalChanged().emit();
+        qv::testing::pumpFor(2);
+    }
+    const auto tenths = duration_cast<milliseconds>(steady_clock::now() - began).count() / 100;
+    const int during = changes - before;
+    qv::testing::pumpFor(250);
+    const int after = changes - before;
+    EXPECT_LE(during, tenths + 2) << "50 changes in " << tenths << " tenths of a second";
+    EXPECT_GT(after, during) << "the last change is always passed on";
 }
 
 TEST_F(AppStateTest, RemindersWithTheNoOpService) {
@@ -480,9 +470,8 @@ TEST(AppStateCrash, Recorder) {
     const char* dir = g_getenv("QV_CRASH_HOME");
     if (!dir)
         GTEST_SKIP() << "only run as the child of KilledRightAfterRecording";
-    Household home{std::string(dir)};
-    auto state = home.open();
-    runSync(state->loadHousehold());
+    TestHousehold home{std::string(dir)};
+    auto state = home.openLoaded();
     runSync(state->choose(state->children()[0]));
     for (int i = 0;; ++i) {
         runSync(state->record("a", i % 2 == 0, "i" + std::to_string(i % 4 + 1), "s1",
@@ -493,7 +482,9 @@ TEST(AppStateCrash, Recorder) {
 }
 
 TEST(AppStateCrash, KilledRightAfterRecordingLosesNothingFinished) {
-    Household home;
+    TestHousehold home;
+    home.withPack("cogat", "2");
+    const std::string slug = PackLibrary::slugFor("cogat", "2");
     {
         auto state = home.open();
         runSync(state->saveChild(profile("c", "2")));
@@ -503,7 +494,7 @@ TEST(AppStateCrash, KilledRightAfterRecordingLosesNothingFinished) {
             Attempt a;
             a.id = newId();
             a.childId = "c";
-            a.pack = home.slug;
+            a.pack = slug;
             a.itemId = "i1";
             a.section = "s1";
             a.chosen = "a";
@@ -515,7 +506,7 @@ TEST(AppStateCrash, KilledRightAfterRecordingLosesNothingFinished) {
     gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
     std::string filter = "--gtest_filter=AppStateCrash.Recorder";
     gchar* argv[] = {exe, filter.data(), nullptr};
-    gchar** env = g_environ_setenv(g_get_environ(), "QV_CRASH_HOME", home.dir.c_str(), TRUE);
+    gchar** env = g_environ_setenv(g_get_environ(), "QV_CRASH_HOME", home.dir().c_str(), TRUE);
     GPid pid = 0;
     int out = -1;
     ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, argv, env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
@@ -553,6 +544,4 @@ TEST(AppStateCrash, KilledRightAfterRecordingLosesNothingFinished) {
     EXPECT_GE(count(copy[LocalStore::_attemptsKey("c")].get<std::string>()), 40u)
         << "the safe copy lost finished answers";
     EXPECT_EQ(runSync(state->store().attempts("c")).size(), 3000u + count(*stored));
-    state.reset();
-    home.remove();
 }

@@ -217,9 +217,9 @@ TEST(Root, RebuildsWhenTheStateChanges) {
     window.show_all();
     ASSERT_TRUE(pumpUntil([&] { return root->shown() == Root::Choice::profiles; }));
     runSync(state->choose(state->children()[0]));
-    EXPECT_EQ(root->shown(), Root::Choice::home);
+    EXPECT_TRUE(pumpUntil([&] { return root->shown() == Root::Choice::home; }));
     runSync(state->choose(std::nullopt));
-    EXPECT_EQ(root->shown(), Root::Choice::profiles);
+    EXPECT_TRUE(pumpUntil([&] { return root->shown() == Root::Choice::profiles; }));
 }
 
 TEST(Licences, CollectsTheFontLicencesOnlyWhenAsked) {
