@@ -2,7 +2,7 @@
 // What appcore knows of the platform it runs on: the runner's plugins, the folder of the
 // running program and the application-support folder.
 
-#include "engine/plugins/registry.h"
+#include "engine/plugins/plugins.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,7 @@
 #pragma once
-// The plugins the runner registers and appcore calls. Only plain values cross.
+// How the runner registers its plugins with the view that hosts appcore.
 
-#include "engine/plugins/audio_player.h"
-#include "engine/plugins/file_selector.h"
-#include "engine/plugins/time_zone.h"
-#include "engine/plugins/url_launcher.h"
+#include "engine/plugins/plugins.h"
 
 #include <gtk/gtk.h>
 
@@ -13,13 +10,6 @@
 #include <vector>
 
 namespace qv::engine {
-
-struct Plugins {
-    std::shared_ptr<AudioPlayer> audio;
-    std::shared_ptr<FileSelector> files;
-    std::shared_ptr<TimeZoneLookup> timeZone;
-    std::shared_ptr<UrlLauncher> urls;
-};
 
 class PluginRegistry;
 

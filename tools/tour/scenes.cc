@@ -1,0 +1,50 @@
+// The scenes of the tour, one or more per screen.
+
+#include "src/home/splash_screen.h"
+#include "src/quorvik_app.h"
+#include "src/startup_error.h"
+#include "tools/tour/tour.h"
+
+namespace qv::tour {
+
+namespace {
+
+// The application as the window holds it, over a state that takes the theme.
+Gtk::Widget* app(std::shared_ptr<AppState> state, const TourTheme& theme) {
+    state->setPalette(theme.palette);
+    state->setAppearance(theme.appearance);
+    return Gtk::make_managed<QuorVikApp>(std::move(state));
+}
+
+} // namespace
+
+const std::vector<TourTheme>& tourThemes() {
+    static const std::vector<TourTheme> themes = {
+        {"day-forest", AppPalette::forest, Appearance::light},
+        {"day-sunrise", AppPalette::sunrise, Appearance::light},
+        {"day-ocean", AppPalette::ocean, Appearance::light},
+        {"day-berry", AppPalette::berry, Appearance::light},
+        {"night", AppPalette::forest, Appearance::dark},
+    };
+    return themes;
+}
+
+const std::vector<Scene>& tourScenes() {
+    static const std::vector<Scene> scenes = {
+        {"splash",
+         [](Households&, const TourTheme&) -> Gtk::Widget* {
+             return Gtk::make_managed<SplashScreen>();
+         }},
+        {"startup-error",
+         [](Households&, const TourTheme&) -> Gtk::Widget* {
+             return Gtk::make_managed<StartupError>(
+                 "The household data could not be opened: disk I/O error");
+         }},
+        {"root-intro", [](Households& h, const TourTheme& t) { return app(h.fresh(), t); }},
+        {"root-profiles", [](Households& h, const TourTheme& t) { return app(h.family(), t); }},
+        {"root-home", [](Households& h, const TourTheme& t) { return app(h.chosen(), t); }},
+    };
+    return scenes;
+}
+
+} // namespace qv::tour

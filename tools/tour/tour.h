@@ -1,0 +1,53 @@
+#pragma once
+// The tour: every screen of the application built with a sample household and the shipped
+// packs, drawn in each theme and window size to PNG files named screen_theme_WxH.png. Each new
+// screen adds its scenes to tourScenes().
+
+#include "src/app_state.h"
+
+#include <gtkmm/widget.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv::tour {
+
+// The households scenes are built over: each is a real start over its own support folder and
+// the program's data folder.
+class Households {
+public:
+    explicit Households(std::string exeDir);
+    ~Households();
+    // A first run: nobody yet.
+    std::shared_ptr<AppState> fresh();
+    // Two children (Maya, grade 2, CogAT; Leo, grade 5, OLSAT), nobody chosen.
+    std::shared_ptr<AppState> family();
+    // The family with Maya chosen and her pack open, with a week of answers.
+    std::shared_ptr<AppState> chosen();
+
+private:
+    std::shared_ptr<AppState> _start(const std::string& name);
+    std::string exeDir_;
+    std::string scratch_;
+};
+
+// A theme the tour draws in.
+struct TourTheme {
+    std::string name; // "day-forest" ... "night"
+    AppPalette palette;
+    Appearance appearance;
+};
+
+struct Scene {
+    std::string name;
+    // Builds the scene's widget; the state (when the scene has one) takes the theme's
+    // settings, so screens follow it as they would in the program.
+    std::function<Gtk::Widget*(Households&, const TourTheme&)> build;
+};
+
+const std::vector<Scene>& tourScenes();
+const std::vector<TourTheme>& tourThemes();
+
+} // namespace qv::tour
