@@ -4,6 +4,7 @@
 //   word that is not an opposite of W (one of them means about the same as W).
 #include "content_model/generators/antonyms.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
 
 namespace qv::gen {
@@ -48,6 +49,29 @@ const std::vector<Opposite> kOpposites{
     {"dark", "light", "gloomy", "sight"},
     {"asleep", "awake", "napping", "effort"},
     {"sharp", "dull", "pointed", "touch"},
+    {"above", "below", "over", "place"},
+    {"win", "lose", "succeed", "contest"},
+    {"give", "take", "offer", "trade"},
+    {"near", "far", "close", "place"},
+    {"strong", "weak", "mighty", "strength"},
+    {"friend", "enemy", "pal", "people"},
+    {"true", "false", "correct", "truth"},
+    {"question", "answer", "query", "mind"},
+    {"smile", "frown", "grin", "mood"},
+    {"forward", "backward", "ahead", "move"},
+    {"deep", "shallow", "bottomless", "size"},
+    {"safe", "dangerous", "secure", "courage"},
+    {"gentle", "harsh", "mild", "touch"},
+    {"healthy", "sick", "well", "body"},
+    {"crooked", "straight", "bent", "shape"},
+    {"tame", "wild", "domestic", "nature"},
+    {"sunny", "cloudy", "clear", "weather"},
+    {"borrow", "lend", "rent", "trade"},
+    {"entrance", "exit", "doorway", "place"},
+    {"cheerful", "miserable", "jolly", "mood"},
+    {"tidy", "messy", "neat", "clean"},
+    {"freeze", "melt", "chill", "heat"},
+    {"teach", "learn", "instruct", "mind"},
     {"arrive", "depart", "come", "move"},
     {"brave", "cowardly", "fearless", "courage"},
     {"polite", "rude", "courteous", "manners"},
@@ -66,6 +90,20 @@ const std::vector<Opposite> kOpposites{
     {"interior", "exterior", "inside", "place"},
     {"artificial", "natural", "fake", "truth"},
     {"construct", "demolish", "build", "making"},
+    {"encourage", "discourage", "inspire", "feeling"},
+    {"visible", "invisible", "noticeable", "sight"},
+    {"majority", "minority", "bulk", "amount"},
+    {"loyal", "disloyal", "faithful", "manners"},
+    {"fragile", "sturdy", "delicate", "strength"},
+    {"absent", "present", "away", "place"},
+    {"guilty", "innocent", "responsible", "truth"},
+    {"accurate", "incorrect", "exact", "truth"},
+    {"vertical", "horizontal", "upright", "shape"},
+    {"punish", "reward", "penalize", "rules"},
+    {"predictable", "surprising", "expected", "mind"},
+    {"ignore", "notice", "overlook", "mind"},
+    {"capture", "release", "catch", "choice"},
+    {"whole", "partial", "entire", "amount"},
     {"praise", "criticize", "compliment", "manners"},
     {"include", "exclude", "contain", "people"},
     {"humble", "arrogant", "modest", "pride"},
@@ -104,12 +142,37 @@ const std::vector<Opposite> kOpposites{
     {"meager", "ample", "scant", "size"},
     {"vivid", "faded", "bright", "sight"},
     {"hinder", "assist", "block", "effort"},
+    {"verbose", "terse", "talkative", "mind"},
+    {"ambiguous", "explicit", "unclear", "mind"},
+    {"amiable", "hostile", "friendly", "manners"},
+    {"lethargic", "energetic", "sluggish", "effort"},
+    {"meticulous", "careless", "thorough", "effort"},
+    {"affluent", "impoverished", "prosperous", "money"},
+    {"ominous", "reassuring", "threatening", "mood"},
+    {"trivial", "significant", "minor", "rank"},
+    {"prudent", "rash", "sensible", "courage"},
+    {"feeble", "robust", "frail", "strength"},
+    {"adversary", "ally", "opponent", "people"},
+    {"diminish", "amplify", "lessen", "amount"},
+    {"serene", "agitated", "calm", "mood"},
+    {"dormant", "active", "inactive", "nature"},
+    {"authentic", "counterfeit", "genuine", "truth"},
+    {"futile", "effective", "useless", "effort"},
+    {"lavish", "sparse", "extravagant", "amount"},
+    {"obscure", "prominent", "hidden", "sight"},
+    {"inept", "skillful", "clumsy", "effort"},
+    {"transient", "enduring", "fleeting", "time"},
+    {"conform", "rebel", "comply", "rules"},
+    {"zealous", "apathetic", "passionate", "feeling"},
+    {"gregarious", "reclusive", "sociable", "people"},
+    {"opulent", "shabby", "luxurious", "money"},
+    {"jubilant", "despondent", "joyful", "mood"},
 };
 
 class Antonyms : public SectionGenerator {
 public:
     std::string key() const override { return "antonyms"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
     SectionInfo info(const PackContext& pack) const override;
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override;
 };
@@ -121,8 +184,8 @@ SectionInfo Antonyms::info(const PackContext& pack) const {
 }
 
 Generated Antonyms::make(const PackContext& pack, int difficulty, std::uint64_t seed) const {
-    const kit::Slice slice = kit::sliceFor(kOpposites.size(), pack, difficulty);
-    const Opposite& e = kOpposites[kit::pickIn(slice, seed)];
+    const Opposite& e =
+        kOpposites[kit::pickByGrade(kOpposites.size(), pack, difficulty, seed, {3, 5, true})];
     Rng rng = kit::rngFor(seed, key());
 
     std::vector<std::string> pool;

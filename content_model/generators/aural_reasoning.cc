@@ -5,6 +5,7 @@
 //   Every wrong picture fails at least one clue of the question.
 #include "content_model/generators/aural_reasoning.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/objects.h"
 #include "content_model/generators/picture.h"
 #include "content_model/generators/section_kit.h"
@@ -137,6 +138,107 @@ const std::vector<Riddle> kRiddles{
      "bicycle",
      {"car", "bus", "airplane"},
      "A bicycle has two wheels and you ride it."},
+    {"It is a bird that cannot fly, and it swims in icy water. Which one is it?",
+     "penguin",
+     {"eagle", "parrot", "owl"},
+     "A penguin cannot fly, but it swims well in icy water."},
+    {"Zoe holds it over her head to keep the rain off. Which one does she use?",
+     "umbrella",
+     {"sun_hat", "helmet", "crown"},
+     "An umbrella keeps the rain off."},
+    {"It has a very long neck and eats leaves from the tops of trees. Which animal is it?",
+     "giraffe",
+     {"zebra", "elephant", "camel"},
+     "A giraffe's long neck reaches the treetops."},
+    {"You use it to open a door that is locked. Which one is it?",
+     "key",
+     {"lock", "hammer", "magnet"},
+     "A key opens a lock."},
+    {"It lives in the sea and has eight arms and no shell. Which one is it?",
+     "octopus",
+     {"crab", "lobster", "fish"},
+     "An octopus has eight arms and no shell."},
+    {"Omar's pet has long ears, hops and loves carrots. Which one is his pet?",
+     "rabbit",
+     {"mouse", "cat", "frog"},
+     "A rabbit has long ears and hops."},
+    {"It hangs from the ceiling and lights up the room, and it is not a candle. Which one is it?",
+     "light_bulb",
+     {"candle", "flashlight", "battery"},
+     "A light bulb hangs from the ceiling and lights the room."},
+    {"It has wheels and pedals, and you ride it without a motor. Which one is it?",
+     "bicycle",
+     {"motorcycle", "car", "kick_scooter"},
+     "A bicycle has pedals and no motor."},
+    {"This animal has thick fur, sleeps all winter and likes honey. Which one is it?",
+     "bear",
+     {"lion", "deer", "wolf"},
+     "A bear sleeps through the winter and loves honey."},
+    {"It is a machine that flies without wings, with blades that spin on top. Which one is it?",
+     "helicopter",
+     {"airplane", "rocket", "parachute"},
+     "A helicopter flies with blades that spin on top."},
+    {"You use it to sweep the floor. Which one is it?",
+     "broom",
+     {"sponge", "bucket", "ladder"},
+     "You sweep the floor with a broom."},
+    {"It is cold and sweet, you eat it from a cone, and it melts in the sun. Which one is it?",
+     "ice_cream",
+     {"cake", "cookie", "lollipop"},
+     "Ice cream is cold, comes in a cone and melts in the sun."},
+    {"Leo's pet lives in water all the time and has fins. Which one is Leo's pet?",
+     "fish",
+     {"frog", "turtle", "duck"},
+     "A fish has fins and always lives in water."},
+    {"It has a hard shell and four legs, and it moves very slowly. Which one is it?",
+     "turtle",
+     {"snail", "crab", "frog"},
+     "A turtle has four legs and a hard shell."},
+    {"It is a drink that comes from cows. Which one is it?",
+     "milk",
+     {"juice_box", "tea", "coffee"},
+     "Milk comes from cows."},
+    {"It is a big cat with stripes that lives in the jungle. Which one is it?",
+     "tiger",
+     {"zebra", "lion", "leopard"},
+     "A tiger is a big cat with stripes."},
+    {"It tells you the time, and you wear it on your wrist. Which one is it?",
+     "watch",
+     {"alarm_clock", "hourglass", "ring"},
+     "You wear a watch on your wrist to tell the time."},
+    {"It carries many people on the road and makes lots of stops to let them on and off. Which one "
+     "is it?",
+     "bus",
+     {"taxi", "truck", "locomotive"},
+     "A bus carries many people and stops often."},
+    {"It grows under the ground, it is orange, and rabbits love it. Which one is it?",
+     "carrot",
+     {"orange", "corn", "potato"},
+     "A carrot is orange and grows under the ground."},
+    {"It is green outside and red inside, and it has black seeds. Which fruit is it?",
+     "watermelon",
+     {"apple", "strawberry", "kiwi"},
+     "A watermelon is green outside and red inside."},
+    {"You put it on your head to stay safe when you ride a bike. Which one is it?",
+     "helmet",
+     {"cap", "crown", "top_hat"},
+     "A helmet keeps your head safe."},
+    {"It flies at night and says hoot. Which one is it?",
+     "owl",
+     {"bat", "eagle", "parrot"},
+     "An owl flies at night and hoots."},
+    {"You wear them on your feet when you play in the snow. Which one do you wear?",
+     "boot",
+     {"sandal", "flip_flop", "gloves"},
+     "Boots keep your feet warm and dry in the snow."},
+    {"It is yellow, it is a fruit, and you peel it before you eat it. Which one is it?",
+     "banana",
+     {"lemon", "apple", "corn"},
+     "A banana is a yellow fruit that you peel and eat."},
+    {"You use it to cut paper into shapes. Which one is it?",
+     "scissors",
+     {"ruler", "pencil", "paperclip"},
+     "Scissors cut paper."},
     {"Which animal lives in the ocean and is the biggest of all?",
      "whale",
      {"fish", "crab", "shrimp"},
@@ -414,7 +516,7 @@ const std::vector<Riddle> kRiddles{
 class AuralReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "aural_reasoning"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Aural Reasoning", Battery::verbal,
@@ -424,7 +526,7 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const Riddle& r =
-            kRiddles[kit::pickIn(kit::sliceFor(kRiddles.size(), pack, difficulty), seed)];
+            kRiddles[kit::pickByGrade(kRiddles.size(), pack, difficulty, seed, {0, 2, true})];
         Rng rng = kit::rngFor(seed, key());
         std::vector<std::string> wrong(r.wrong.begin(), r.wrong.end());
         rng.shuffle(wrong);

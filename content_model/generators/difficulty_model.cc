@@ -99,6 +99,115 @@ constexpr Row kNumbers[] = {
      500, kAllKinds, 60},
     {"number_analogies", Family::middle, 5,
      "a fraction or negative multiplier, then add or take away", 2, 2, 500, kAllKinds, 60},
+    // arithmetic_reasoning, grades 6 to 8 (younger stories are bounded by their tables)
+    {"arithmetic_reasoning", Family::middle, 1, "a change that goes below zero", 1, 1, 30,
+     kWholeNeg, 60},
+    {"arithmetic_reasoning", Family::middle, 2, "a percent off a price", 3, 3, 300,
+     whole | percent | decimal, 60},
+    {"arithmetic_reasoning", Family::middle, 3, "a fraction, then a fraction of what is left", 4, 5,
+     150, whole | fraction, 60},
+    {"arithmetic_reasoning", Family::middle, 4, "prices with cents, and the change", 2, 2, 20,
+     whole | decimal, 60},
+    {"arithmetic_reasoning", Family::middle, 5, "a rate, or the score an average needs", 2, 4, 400,
+     whole | decimal, 0},
+};
+
+// Verbal sections. Readers' word sections bound how rare their words are: an item's band is
+// the SCOWL size level of its rarest key word (10 among the commonest thousand words ... 95
+// rarest); minWordBand bounds the median band of a difficulty's items in a pack, maxWordBand
+// every item. Following directions counts its directions as steps.
+struct WordRow {
+    const char* section;
+    Family family;
+    int difficulty;
+    const char* meaning;
+    int minSteps;
+    int maxSteps;
+    int minWordBand;
+    int maxWordBand;
+};
+
+constexpr WordRow kWords[] = {
+    // following_directions (OLSAT A-C): every direction is needed to pick the picture.
+    {"following_directions", Family::primary, 1,
+     "two places in a row of three: first, last, middle", 2, 2, 0, 0},
+    {"following_directions", Family::primary, 2,
+     "a row of three from a place and a neighbour (right after, next to)", 2, 2, 0, 0},
+    {"following_directions", Family::primary, 3, "a row of four from three directions", 3, 3, 0, 0},
+    {"following_directions", Family::primary, 4,
+     "a row of four or five from three directions with between and not next to", 3, 3, 0, 0},
+    {"following_directions", Family::primary, 5,
+     "a row of four from three directions, at most one of them a place: between, not next to, "
+     "somewhere before",
+     3, 3, 0, 0},
+    // antonyms (OLSAT D-F)
+    {"antonyms", Family::elementary, 1, "opposites of everyday words", 1, 1, 10, 60},
+    {"antonyms", Family::elementary, 2, "opposites of everyday words", 1, 1, 10, 60},
+    {"antonyms", Family::elementary, 3, "opposites beside a tempting word of the same meaning", 1,
+     1, 10, 70},
+    {"antonyms", Family::elementary, 4, "opposites of school words", 1, 1, 20, 80},
+    {"antonyms", Family::elementary, 5, "opposites of school words", 1, 1, 20, 80},
+    {"antonyms", Family::middle, 1, "opposites of school words", 1, 1, 20, 95},
+    {"antonyms", Family::middle, 2, "opposites of less common words", 1, 1, 20, 95},
+    {"antonyms", Family::middle, 3, "opposites of less common words", 1, 1, 20, 95},
+    {"antonyms", Family::middle, 4, "opposites of rare words", 1, 1, 20, 95},
+    {"antonyms", Family::middle, 5, "opposites of rare words", 1, 1, 20, 95},
+    // sentence_completion (readers)
+    {"sentence_completion", Family::elementary, 1, "a word that names what the sentence shows", 1,
+     1, 10, 55},
+    {"sentence_completion", Family::elementary, 2, "a word that fits the sentence's facts", 1, 1,
+     10, 55},
+    {"sentence_completion", Family::elementary, 3, "a describing word from the sentence's clues", 1,
+     1, 10, 60},
+    {"sentence_completion", Family::elementary, 4,
+     "a school word from a cause or a contrast in the sentence", 2, 2, 10, 70},
+    {"sentence_completion", Family::elementary, 5,
+     "a school word from a cause or a contrast in the sentence", 2, 2, 10, 80},
+    {"sentence_completion", Family::middle, 1, "a school word from the sentence's clues", 1, 1, 10,
+     80},
+    {"sentence_completion", Family::middle, 2, "a less common word from a cause or a contrast", 2,
+     2, 10, 80},
+    {"sentence_completion", Family::middle, 3, "a less common word from a cause or a contrast", 2,
+     2, 10, 95},
+    {"sentence_completion", Family::middle, 4,
+     "a rare word from a contrast (although, despite, rather than)", 2, 2, 20, 95},
+    {"sentence_completion", Family::middle, 5,
+     "a rare word from a contrast, against a tempting word that ignores it", 2, 2, 20, 95},
+    // verbal_analogies (readers)
+    {"verbal_analogies", Family::elementary, 1, "a plain relation between everyday words", 1, 1, 10,
+     60},
+    {"verbal_analogies", Family::elementary, 2, "a plain relation between everyday words", 1, 1, 10,
+     60},
+    {"verbal_analogies", Family::elementary, 3, "relations of parts, uses and kinds", 1, 1, 10, 70},
+    {"verbal_analogies", Family::elementary, 4, "relations of parts, uses and kinds", 1, 1, 20, 80},
+    {"verbal_analogies", Family::elementary, 5, "harder relations between school words", 1, 1, 20,
+     80},
+    {"verbal_analogies", Family::middle, 1, "relations of parts, uses and kinds", 1, 1, 20, 95},
+    {"verbal_analogies", Family::middle, 2, "harder relations between school words", 1, 1, 20, 95},
+    {"verbal_analogies", Family::middle, 3, "harder relations between less common words", 1, 1, 20,
+     95},
+    {"verbal_analogies", Family::middle, 4, "relations of degree and of workers and their tools", 1,
+     1, 20, 95},
+    {"verbal_analogies", Family::middle, 5, "relations of degree between rare words", 1, 1, 20, 95},
+    // verbal_classification (readers)
+    {"verbal_classification", Family::elementary, 1, "everyday kinds beside a near kind", 1, 1, 10,
+     60},
+    {"verbal_classification", Family::elementary, 2, "everyday kinds beside a near kind", 1, 1, 10,
+     60},
+    {"verbal_classification", Family::elementary, 3, "kinds of school subjects beside a near kind",
+     1, 1, 10, 70},
+    {"verbal_classification", Family::elementary, 4, "finer kinds beside a near kind", 1, 1, 20,
+     80},
+    {"verbal_classification", Family::elementary, 5, "finer kinds beside a near kind", 1, 1, 20,
+     80},
+    {"verbal_classification", Family::middle, 1, "finer kinds beside a near kind", 1, 1, 20, 95},
+    {"verbal_classification", Family::middle, 2, "finer kinds beside a near kind", 1, 1, 20, 95},
+    {"verbal_classification", Family::middle, 3, "kinds told by meaning: ways of moving, speaking",
+     1, 1, 20, 95},
+    {"verbal_classification", Family::middle, 4, "kinds told by meaning, and words of degree", 1, 1,
+     20, 95},
+    {"verbal_classification", Family::middle, 5, "kinds told by meaning, and words of degree", 1, 1,
+     20, 95},
 };
 
 std::vector<Bounds> build() {
@@ -114,6 +223,18 @@ std::vector<Bounds> build() {
         b.maxNumber = r.maxNumber;
         b.kinds = r.kinds;
         b.notWholePercent = r.notWholePercent;
+        out.push_back(b);
+    }
+    for (const WordRow& r : kWords) {
+        Bounds b;
+        b.section = r.section;
+        b.family = r.family;
+        b.difficulty = r.difficulty;
+        b.meaning = r.meaning;
+        b.minSteps = r.minSteps;
+        b.maxSteps = r.maxSteps;
+        b.minWordBand = r.minWordBand;
+        b.maxWordBand = r.maxWordBand;
         out.push_back(b);
     }
     return out;

@@ -106,7 +106,7 @@ struct Built {
 class Inference : public SectionGenerator {
 public:
     std::string key() const override { return "inference"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Inference", Battery::verbal,
@@ -175,10 +175,13 @@ public:
             b.wrong = {std::string(back ? r.pNow : r.qNot) + ".",
                        std::string(back ? r.qNow : r.pNot) + ".", std::string(o1.qNow) + ".",
                        std::string(o2.pNot) + "."};
-            b.why = back ? std::string("If it had happened, then ") + r.q +
-                               " would be true. It is not, so it did not happen."
-                         : std::string("The first fact says what happens when ") + r.p +
-                               ". The second fact says that it is true now.";
+            // Teach the step, then the tempting slip.
+            b.why = back ? std::string("The first fact says that if ") + r.p + ", then " + r.q +
+                               ". " + r.qNot + ", so it cannot be that " + r.p + ". " + r.qNow +
+                               " is the opposite of the second fact."
+                         : std::string("The first fact says that if ") + r.p + ", then " + r.q +
+                               ". " + r.pNow + ", so " + r.q + ". The facts say nothing " +
+                               "about what happens when it is not so.";
         }
         rng.shuffle(b.wrong);
         b.wrong.resize(pack.choices - 1);

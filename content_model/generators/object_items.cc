@@ -1,10 +1,12 @@
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/object_odd.h"
 
 #include "content_model/generators/objects.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace qv::gen::fig {
 namespace {
@@ -82,6 +84,38 @@ const std::string& fieldOf(const ObjectInfo& o, const std::string& field) {
 
 } // namespace
 
+namespace {
+
+// Values a child could take for one another: an odd picture of one of them among pictures of
+// the other would have two answers (a flamingo wades in rivers and ponds alike).
+bool oddLooksAlike(const std::string& field, const std::string& a, const std::string& b) {
+    static const std::vector<std::pair<std::string, std::string>> alike{
+        {"pond", "river"}, {"forest", "jungle"}, {"garden", "farm"}, {"savanna", "jungle"},
+        {"water", "sail"}, {"cook", "eat_with"}, {"cut", "fix"},     {"look", "light"},
+        {"eat", "cook"},   {"play", "ride"},     {"ocean", "river"}, {"arctic", "ocean"}};
+    (void)field;
+    for (const auto& [x, y] : alike)
+        if ((x == a && y == b) || (x == b && y == a))
+            return true;
+    return false;
+}
+
+// Kinds of thing near enough to stand in for one another at a glance.
+bool nearKinds(const std::string& a, const std::string& b) {
+    static const std::vector<std::vector<std::string>> families{
+        {"animal", "bird", "sea_animal", "bug"},
+        {"fruit", "vegetable", "food", "drink", "plant"},
+        {"tool", "kitchen", "school"},
+        {"toy", "sport", "instrument"}};
+    for (const auto& f : families)
+        if (std::find(f.begin(), f.end(), a) != f.end() &&
+            std::find(f.begin(), f.end(), b) != f.end())
+            return true;
+    return false;
+}
+
+} // namespace
+
 Generated objectClassifyItem(const PackContext& pack, const Words& w, int difficulty,
                              std::uint64_t seed) {
     Rng rng(seed);
@@ -123,8 +157,13 @@ Generated objectClassifyItem(const PackContext& pack, const Words& w, int diffic
                 std::any_of(members.begin(), members.begin() + 4,
                             [&](const ObjectInfo* m) { return m->category == o.category; }))
                 continue;
-            const bool close = o.category == members[0]->category || o.alive == members[0]->alive;
-            if ((difficulty >= 3) == close || rng.chance(0.3))
+            // Every wrong picture is of the same living or made world as the top ones; from
+            // difficulty 3 it is also of the same or a near kind.
+            if (o.alive != members[0]->alive)
+                continue;
+            const bool nearKind =
+                o.category == members[0]->category || nearKinds(o.category, members[0]->category);
+            if (difficulty < 3 || nearKind)
                 pool.push_back(&o);
         }
         rng.shuffle(pool);
@@ -157,6 +196,94 @@ Generated objectClassifyItem(const PackContext& pack, const Words& w, int diffic
         p.because = "The pictures on top are all " + phrase + ". The " + spoken(values[0]) +
                     " picture belongs with them.";
         p.rule = Json{{"kind", "category"}, {"stem", stem}, {"field", field}};
+        p.skills = {"classification"};
+        return assemble(pack, std::move(p), rng);
+    }
+}
+
+Generated objectOddOneOutItem(const PackContext& pack, const Words& w, int difficulty,
+                              std::uint64_t seed) {
+    Rng rng(seed);
+    const double level = levelOf(pack);
+    // Easy: what a thing is; then where it lives; hardest: what it is for.
+    std::vector<std::string> fields{"category"};
+    if (difficulty >= 3 || level > 0.5)
+        fields.push_back("habitat");
+    if (difficulty >= 4)
+        fields = {"habitat", "use"};
+    if (difficulty >= 5 && level > 0.3)
+        fields = {"use", "habitat"};
+    const std::size_t members = static_cast<std::size_t>(pack.choices) - 1;
+    for (int attempt = 0;; ++attempt) {
+        const std::string field = rng.pick(fields);
+        std::map<std::string, std::vector<const ObjectInfo*>> groups;
+        for (const auto& o : objectLibrary()) {
+            const std::string& v = fieldOf(o, field);
+            if (!v.empty() && !phraseFor(field, v).empty())
+                groups[v].push_back(&o);
+        }
+        std::vector<std::string> keys;
+        for (auto& [k, v] : groups)
+            if (v.size() >= members + 2)
+                keys.push_back(k);
+        const std::string value = rng.pick(keys);
+        auto group = groups[value];
+        rng.shuffle(group);
+        // All of the group living, or all made: the odd one is then told by the field alone.
+        std::vector<const ObjectInfo*> same;
+        for (const auto* m : group)
+            if (m->alive == group[0]->alive)
+                same.push_back(m);
+        if (same.size() < members)
+            continue;
+        group.assign(same.begin(), same.begin() + static_cast<std::ptrdiff_t>(members));
+        // The odd one is close to the group: alive like them and, by habitat or use, of a
+        // kind shown (a wild animal among farm animals); by category, a near kind (a drink
+        // among foods). By use it is never of a kind shown: things of a kind serve alike.
+        std::vector<const ObjectInfo*> close;
+        for (const auto& o : objectLibrary()) {
+            const std::string& v = fieldOf(o, field);
+            if (v.empty() || v == value || o.alive != group[0]->alive ||
+                oddLooksAlike(field, v, value))
+                continue;
+            if (field == "category" && !nearKinds(v, value))
+                continue;
+            const bool kindShown = std::any_of(group.begin(), group.end(), [&](const auto* m) {
+                return m->category == o.category;
+            });
+            if (field == "use" ? !kindShown : (field == "habitat" ? kindShown : true))
+                close.push_back(&o);
+        }
+        if (close.empty() && attempt < 20)
+            continue;
+        const ObjectInfo* odd = close.empty() ? nullptr : close[rng.below(close.size())];
+        if (!odd)
+            throw std::logic_error("no close odd picture");
+        ItemParts p;
+        p.key = w.key;
+        p.difficulty = difficulty;
+        p.stem = w.stem;
+        std::vector<std::string> values{odd->name};
+        for (const auto* m : group)
+            values.push_back(m->name);
+        for (const auto& v : values) {
+            Picture pic = objectPicture(v);
+            p.choiceImages.push_back(pic.name);
+            p.choiceValues.push_back(v);
+            p.pictures.push_back(pic);
+        }
+        std::vector<std::string> said;
+        for (const auto* m : group)
+            said.push_back(spoken(m->name));
+        std::string list;
+        for (std::size_t i = 0; i < said.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == said.size() ? " and " : ", ") + said[i];
+        const std::string oddPhrase = phraseFor(field, fieldOf(*odd, field));
+        p.because = "The " + list + " pictures all show " + phraseFor(field, value) + ". The " +
+                    spoken(odd->name) + " picture does not" +
+                    (oddPhrase.empty() ? "" : ": it is one of the " + oddPhrase) +
+                    ", so it does not belong.";
+        p.rule = Json{{"kind", "odd_category"}, {"field", field}};
         p.skills = {"classification"};
         return assemble(pack, std::move(p), rng);
     }
@@ -218,6 +345,9 @@ Generated objectAnalogyItem(const PackContext& pack, const Words& w, int difficu
                 continue;
             values.push_back(name);
         }
+        // A short list would leave a coin toss among fewer choices than the section shows.
+        if (values.size() < std::size_t(pack.choices))
+            continue;
         ItemParts p;
         p.key = w.key;
         p.difficulty = difficulty;

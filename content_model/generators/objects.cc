@@ -716,29 +716,34 @@ std::string sentenceFor(const std::string& kind, const std::string& a, const std
     std::string A = withArticle(a);
     A[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(A[0])));
     const std::string B = withArticle(b);
+    // Names said without an article are plural (gloves, sunglasses, leaves) or uncountable
+    // (milk): the plural ones take the plural verb.
+    const bool many = A.rfind("A ", 0) != 0 && A.rfind("An ", 0) != 0 && a.size() > 1 &&
+                      a.back() == 's' && !a.ends_with("ss");
+    auto verb = [&](const std::string& one, const std::string& more) { return many ? more : one; };
     if (kind == "lives_in")
-        return A + " lives in " + B + ".";
+        return A + verb(" lives in ", " live in ") + B + ".";
     if (kind == "eats")
-        return A + " eats " + B + ".";
+        return A + verb(" eats ", " eat ") + B + ".";
     if (kind == "makes")
-        return A + " gives us " + B + ".";
+        return A + verb(" gives us ", " give us ") + B + ".";
     if (kind == "grows_into")
-        return A + " grows into " + B + ".";
+        return A + verb(" grows into ", " grow into ") + B + ".";
     if (kind == "used_with")
-        return A + " is used with " + B + ".";
+        return A + verb(" is used with ", " are used with ") + B + ".";
     if (kind == "worn_on")
-        return A + " goes on " + (b == "foot" ? "a foot" : B) + ".";
+        return A + verb(" goes on ", " go on ") + (b == "foot" ? "a foot" : B) + ".";
     if (kind == "travels_on" && b == "cloud")
-        return A + " flies in the sky.";
+        return A + verb(" flies in the sky.", " fly in the sky.");
     if (kind == "travels_on" && b == "planet")
-        return A + " flies into space.";
+        return A + verb(" flies into space.", " fly into space.");
     if (kind == "travels_on")
-        return A + " travels on " + B + ".";
+        return A + verb(" travels on ", " travel on ") + B + ".";
     if (kind == "goes_with_weather")
-        return A + " is for " + B + ".";
+        return A + verb(" is for ", " are for ") + B + ".";
     if (kind == "part_of")
-        return A + " is part of " + B + ".";
-    return A + " goes with " + B + ".";
+        return A + verb(" is part of ", " are part of ") + B + ".";
+    return A + verb(" goes with ", " go with ") + B + ".";
 }
 
 } // namespace qv::gen

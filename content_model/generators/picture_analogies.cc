@@ -8,9 +8,11 @@ namespace {
 class PictureAnalogiesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "picture_analogies"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
     SectionInfo info(const PackContext& pack) const override {
-        return {"Picture Analogies", Battery::verbal,
+        // OLSAT reports picture analogies with its pictorial (nonverbal) items; CogAT with verbal.
+        return {"Picture Analogies",
+                pack.test == TestId::olsat ? Battery::nonverbal : Battery::verbal,
                 "Look at the two pictures on top. They go together in a special way. Find the "
                 "picture that goes with the bottom picture in the same way.",
                 "Seeing how two things are related and carrying that relation over to new things, "

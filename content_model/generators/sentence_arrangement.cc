@@ -1,12 +1,14 @@
-// Sentence arrangement: the words of a sentence are mixed up; which word would come first (or
-// last) in the sentence? Rule recorded in extra "rule" (see answer_rule.h):
-//   {"kind":"word","key":W,"values":[choice texts],"sentence":[words in
-//   order],"ask":"first"|"last"} W is the first or the last word of the sentence. Every sentence
-//   has a single sensible order for the word asked about: a person or animal doing something to a
-//   thing, with no words that could move to the end or the front. "first" is asked only of
-//   sentences that begin with a name.
+// Sentence arrangement: the words of a sentence are mixed up; which word would come first,
+// second, third or last in the sentence? Rule recorded in extra "rule" (see answer_rule.h):
+//   {"kind":"word","key":W,"values":[choice texts],"sentence":[words in order],"ask":A}
+//   A is "first", "second", "third" or "last"; W is the sentence's word at that place. The
+//   words are shown in small letters (names keep their capital, as they would anywhere), so no
+//   capital marks the first word, and the first word is asked only when a capital cannot tell
+//   it: when the sentence does not begin with its only name. Every sentence has one sensible
+//   order around the place asked: a person or animal doing something to a thing.
 #include "content_model/generators/sentence_arrangement.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
 
 #include <algorithm>
@@ -28,14 +30,14 @@ const std::vector<const char*> kSentences{
     "Max built a big sand castle",
     "Nina read a funny story",
     "Our teacher hung a gold star",
-    "Grandma knitted a warm wool scarf",
+    "My grandma knitted a warm wool scarf",
     "The hungry boy ate a juicy apple",
     "My little brother lost his left shoe",
     "Ruby carried the heavy wooden box",
     "Eli caught three small silver fish",
     "The busy bees made sweet golden honey",
-    "Dad washed the dusty old truck",
-    "Mom bought a loaf of fresh bread",
+    "My dad washed the dusty old truck",
+    "My mom bought a loaf of fresh bread",
     "Our class visited a dinosaur museum",
     "The farmer milked our brown cow",
     "Sara wrote a long and cheerful letter",
@@ -47,7 +49,7 @@ const std::vector<const char*> kSentences{
     "Our neighbor mowed his overgrown lawn",
     "The friendly librarian found the perfect book",
     "Carlos solved the difficult jigsaw puzzle",
-    "Grandpa told us an exciting pirate story",
+    "Our grandpa told us an exciting pirate story",
     "The talented artist painted a colorful mural",
     "Priya practiced a difficult piano song",
     "The careful scientist measured a strange liquid",
@@ -72,6 +74,57 @@ const std::vector<const char*> kSentences{
     "The exhausted runner crossed the finish line",
     "Mateo assembled the complicated wooden model ship",
     "The skilled surgeon performed a delicate operation",
+    "Maya and her brother built a wooden birdhouse",
+    "The old fisherman mended his torn net",
+    "A gray squirrel buried an acorn under the tree",
+    "The school nurse bandaged my scraped knee",
+    "My grandpa planted tomatoes in his sunny garden",
+    "The tired hikers rested beside a cool stream",
+    "Kofi shared his crayons with the new student",
+    "The noisy crows woke the whole neighborhood",
+    "My dad carried the sleepy baby up the stairs",
+    "A small brown spider spun a silky web",
+    "The baker sprinkled sugar on the warm rolls",
+    "Our principal announced a surprise field trip",
+    "The zookeeper fed fresh fish to the seals",
+    "Elena returned the library book two days early",
+    "The wind scattered the dry leaves across the yard",
+    "Jamal counted the coins in his piggy bank",
+    "The captain steered the ship through the storm",
+    "A friendly dolphin followed our little boat",
+    "The gardener trimmed the tall hedges with shears",
+    "Mei drew a map of her neighborhood",
+    "The students recorded the temperature every morning",
+    "Rosa sewed a quilt from colorful scraps",
+    "The mechanic replaced the flat tire on our van",
+    "A heavy snowfall closed the mountain roads",
+    "The firefighters rolled up the long hoses",
+    "Diego carefully balanced the eggs on a spoon",
+    "The lighthouse guided the lost sailors home",
+    "Our coach praised the team after the game",
+    "The detective examined the muddy footprints closely",
+    "Fatima translated the letter into English",
+    "The volunteers collected litter along the riverbank",
+    "The astronomer pointed the telescope at a distant comet",
+    "A sudden thunderstorm interrupted our picnic",
+    "The engineers tested the new bridge for weeks",
+    "Rahul memorized the poem for the school assembly",
+    "The museum guide described the ancient pottery",
+    "The committee postponed the meeting until Friday",
+    "A swarm of bees surrounded the blooming orchard",
+    "The journalist interviewed the retired astronaut",
+    "Grace calculated the cost of the camping trip",
+    "The orchestra rehearsed the symphony all afternoon",
+    "The nervous contestant answered the final question",
+    "The biologist observed the migrating geese through binoculars",
+    "Our town restored the historic train station",
+    "The architect sketched a plan for the new library",
+    "The chef seasoned the simmering soup with fresh herbs",
+    "The beavers constructed a sturdy dam across the creek",
+    "The villagers celebrated the generous harvest with a feast",
+    "The explorer documented every plant she discovered",
+    "The patient tutor explained the difficult fraction problem",
+    "The ranger warned the campers about the approaching storm",
 };
 
 std::vector<std::string> wordsOf(const std::string& sentence) {
@@ -82,16 +135,21 @@ std::vector<std::string> wordsOf(const std::string& sentence) {
     return words;
 }
 
+const std::vector<std::string>& plainCapitals() {
+    static const std::vector<std::string> plain{"The", "Our", "My", "A", "An"};
+    return plain;
+}
+
+// Names keep their capital wherever they stand.
 bool isName(const std::string& word) {
-    static const std::vector<std::string> plain{"The", "Our", "My",      "A",      "An",
-                                                "Mom", "Dad", "Grandma", "Grandpa"};
+    const auto& plain = plainCapitals();
     return !word.empty() && word[0] >= 'A' && word[0] <= 'Z' &&
            std::find(plain.begin(), plain.end(), word) == plain.end();
 }
 
 // As shown mixed up: small letters except for names.
 std::string shown(const std::string& word) {
-    if (isName(word) || word == "Mom" || word == "Dad" || word == "Grandma" || word == "Grandpa")
+    if (isName(word))
         return word;
     std::string out = word;
     for (auto& c : out)
@@ -99,19 +157,63 @@ std::string shown(const std::string& word) {
     return out;
 }
 
+enum class Ask { first, second, third, last };
+
+const char* askWord(Ask a) {
+    switch (a) {
+    case Ask::first:
+        return "FIRST";
+    case Ask::second: // only first and last are said with emphasis
+        return "second";
+    case Ask::third:
+        return "third";
+    case Ask::last:
+        return "LAST";
+    }
+    return "";
+}
+
 struct Question {
     std::size_t sentence;
-    bool first;
+    Ask ask;
 };
 
+std::size_t positionOf(Ask a, std::size_t words) {
+    return a == Ask::last ? words - 1 : static_cast<std::size_t>(a);
+}
+
+// Per sentence, easiest first: the last word (the thing acted on), the second, the third, and
+// the first where no capital tells it. Longer sentences come later in the table, so a level's
+// hard questions ask about the middle of long sentences.
 const std::vector<Question>& questions() {
     static const std::vector<Question> all = [] {
-        std::vector<Question> out;
+        std::vector<std::pair<int, Question>> scored;
         for (std::size_t i = 0; i < kSentences.size(); ++i) {
-            out.push_back({i, false});
-            if (isName(wordsOf(kSentences[i]).front()))
-                out.push_back({i, true});
+            const auto words = wordsOf(kSentences[i]);
+            int names = 0;
+            for (const auto& w : words)
+                names += isName(w) ? 1 : 0;
+            const int base = static_cast<int>(i) * 4;
+            auto add = [&](Ask a, int extra) {
+                const std::string w = shown(words[positionOf(a, words.size())]);
+                int same = 0;
+                for (const auto& x : words)
+                    same += shown(x) == w ? 1 : 0;
+                if (same == 1)
+                    scored.push_back({base + extra, {i, a}});
+            };
+            add(Ask::last, 0);
+            add(Ask::second, 2 + static_cast<int>(words.size()));
+            if (words.size() >= 6)
+                add(Ask::third, 6 + static_cast<int>(words.size()));
+            if (!(isName(words.front()) && names == 1))
+                add(Ask::first, 1);
         }
+        std::stable_sort(scored.begin(), scored.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Question> out;
+        for (const auto& [score, q] : scored)
+            out.push_back(q);
         return out;
     }();
     return all;
@@ -120,7 +222,7 @@ const std::vector<Question>& questions() {
 class SentenceArrangement : public SectionGenerator {
 public:
     std::string key() const override { return "sentence_arrangement"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Sentence Arrangement", Battery::verbal,
@@ -131,42 +233,66 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const auto& all = questions();
-        const Question& q = all[kit::pickIn(kit::sliceFor(all.size(), pack, difficulty), seed)];
+        const Question& q = all[kit::pickByGrade(all.size(), pack, difficulty, seed, {3, 5, true})];
         const std::vector<std::string> words = wordsOf(kSentences[q.sentence]);
+        const std::size_t at = positionOf(q.ask, words.size());
         Rng rng = kit::rngFor(seed, key());
 
-        std::vector<std::string> mixed;
+        std::vector<std::string> order;
         for (const auto& w : words)
-            mixed.push_back(shown(w));
+            order.push_back(shown(w));
+        std::vector<std::string> mixed = order;
         do
             rng.shuffle(mixed);
-        while (mixed.front() == shown(words.front()) && mixed.back() == shown(words.back()));
+        while (mixed[at] == order[at] || mixed.front() == order.front());
 
-        const std::string answer = shown(q.first ? words.front() : words.back());
+        const std::string answer = order[at];
+        // Wrong choices: the words that sit next to the place asked come first (the usual slip
+        // is one place off), then any other word that appears once.
         std::vector<std::string> once;
-        for (const auto& w : mixed)
-            if (w != answer && std::count(mixed.begin(), mixed.end(), w) == 1 &&
+        auto offer = [&](const std::string& w) {
+            if (w != answer && std::count(order.begin(), order.end(), w) == 1 &&
                 std::find(once.begin(), once.end(), w) == once.end())
                 once.push_back(w);
-        rng.shuffle(once);
+        };
+        if (at > 0)
+            offer(order[at - 1]);
+        if (at + 1 < order.size())
+            offer(order[at + 1]);
+        std::vector<std::string> rest = order;
+        rng.shuffle(rest);
+        for (const auto& w : rest)
+            offer(w);
         once.resize(std::min<std::size_t>(once.size(), pack.choices - 1));
 
         Generated out;
         Item& item = out.item =
             kit::startItem(pack, key(), Battery::verbal, difficulty, {"sentence order"});
+        const std::string asked = askWord(q.ask);
         item.stem.text = "Put these words in order to make a sentence: " + kit::joinWords(mixed) +
-                         ". Which word would come " + (q.first ? "FIRST" : "LAST") + "?";
+                         ". Which word would come " + asked + "?";
         const std::string letter =
             kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(once), rng);
-        item.explanation.text =
-            kit::explain("The sentence is: " + std::string(kSentences[q.sentence]) + ". The " +
-                             (q.first ? "first" : "last") + " word is " + answer + ".",
-                         letter);
-        Json order = Json::array();
-        for (const auto& w : words)
-            order.push_back(shown(w));
-        item.extra["rule"] = kit::wordRuleFor(
-            item, answer, {{"sentence", order}, {"ask", q.first ? "first" : "last"}});
+        std::string place = asked;
+        for (auto& c : place)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string why = "The sentence is: " + std::string(kSentences[q.sentence]) + ". The " +
+                          place + " word is " + answer + ".";
+        const std::string& slip = once.empty() ? answer : once.front();
+        if (slip != answer) {
+            const auto slipAt = static_cast<std::size_t>(
+                std::find(order.begin(), order.end(), slip) - order.begin());
+            if (slipAt + 1 == at || slipAt == at + 1)
+                why += " The word " + slip + " comes right " +
+                       (slipAt < at ? "before" : "after") + " it.";
+        }
+        item.explanation.text = kit::explain(why, letter);
+        Json orderJson = Json::array();
+        for (const auto& w : order)
+            orderJson.push_back(w);
+        std::string ask = place;
+        item.extra["rule"] =
+            kit::wordRuleFor(item, answer, {{"sentence", orderJson}, {"ask", ask}});
         return out;
     }
 };

@@ -5,6 +5,7 @@
 //   name as their text, so the rule reads the same for pictures.
 #include "content_model/generators/sentence_completion.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/objects.h"
 #include "content_model/generators/picture.h"
 #include "content_model/generators/section_kit.h"
@@ -108,6 +109,49 @@ const std::vector<Sentence> kSpoken{
     {"Mom carries the fruit home in a ___.", "basket", {"mailbox", "bathtub", "chair"}},
     {"We cook pancakes in a ___.", "frying_pan", {"basket", "teapot", "backpack"}},
     {"Grandma poured hot tea from the ___.", "teapot", {"frying_pan", "basket", "shoe"}},
+    {"We roll the ___ to see how many spaces to move in the game.",
+     "dice",
+     {"kite", "spoon", "socks"}},
+    {"Grandma sewed on a button with a ___ and thread.",
+     "needle",
+     {"fork_and_knife", "broom", "key"}},
+    {"The ___ ate leaves and later turned into a butterfly.",
+     "caterpillar",
+     {"ant", "worm", "ladybug"}},
+    {"The baby drank her milk from a ___.", "baby_bottle", {"teapot", "bucket", "boot"}},
+    {"Mia paddled the ___ across the quiet lake.", "canoe", {"bus", "tractor", "airplane"}},
+    {"We blew up a big red ___ for the party.", "balloon", {"kite", "hammer", "lock"}},
+    {"Dad poured the cereal and milk into a ___.", "bowl", {"shoe", "helmet", "backpack"}},
+    {"We ate hot buttery ___ at the movies.", "popcorn", {"soap", "socks", "battery"}},
+    {"The ___ hangs upside down in a cave and flies at night.", "bat", {"cow", "duck", "horse"}},
+    {"The ___ has black and white fur and eats bamboo.", "panda", {"tiger", "fox", "squirrel"}},
+    {"The ___ hides nuts in a tree for the winter.", "squirrel", {"fish", "shark", "crab"}},
+    {"The police officer drove the ___ with its siren on.",
+     "police_car",
+     {"sailboat", "tractor", "skateboard"}},
+    {"Zoe put on her ___ to splash in the pool.", "swimsuit", {"coat", "scarf", "boot"}},
+    {"Ben locked his bike with a ___.", "lock", {"spoon", "banana", "crown"}},
+    {"The sand ran down through the ___ to show how much time was left.",
+     "hourglass",
+     {"teapot", "bowl", "bucket"}},
+    {"Put a new ___ in the flashlight so it will shine again.",
+     "battery",
+     {"banana", "ribbon", "pencil"}},
+    {"The ___ is a sour yellow fruit.", "lemon", {"banana", "strawberry", "cherries"}},
+    {"The ___ has a hard shell and big claws and lives in the sea.",
+     "lobster",
+     {"octopus", "dolphin", "shark"}},
+    {"We rolled down the sidewalk on a ___ with four small wheels.",
+     "skateboard",
+     {"canoe", "sled", "parachute"}},
+    {"The dancer tied the ribbons of her ___ before she danced.",
+     "ballet_shoes",
+     {"boot", "flip_flop", "sneaker"}},
+    {"The ___ opens its colorful tail feathers like a fan.", "peacock", {"penguin", "owl", "duck"}},
+    {"The ___ swings from tree to tree in the jungle.", "monkey", {"pig", "sheep", "turtle"}},
+    {"Dad chopped the wood with an ___.", "axe", {"apple", "egg", "umbrella"}},
+    {"The ___ is a big bird that says gobble.", "turkey", {"swan", "parrot", "eagle"}},
+    {"We wear ___ over our eyes to see under the water.", "goggles", {"gloves", "socks", "crown"}},
     {"Grandpa reads the ___ every morning to learn the news.",
      "newspaper",
      {"map", "calendar", "envelope"}},
@@ -192,6 +236,26 @@ const std::vector<Sentence> kWritten{
      "dry",
      {"purple", "noisy", "sleepy", "round"}},
     {"You should wash your hands with soap and ___.", "water", {"sand", "paint", "honey", "glue"}},
+    {"The baby ___ because she was hungry.", "cried", {"laughed", "sang", "slept", "danced"}},
+    {"We wear a raincoat to stay ___ in the rain.", "dry", {"wet", "hungry", "tall", "late"}},
+    {"The sun ___ in the morning and sets in the evening.",
+     "rises",
+     {"sinks", "melts", "sleeps", "falls"}},
+    {"A ___ is a baby dog.", "puppy", {"kitten", "calf", "chick", "lamb"}},
+    {"The glass was empty, so Ben ___ it with juice.",
+     "filled",
+     {"emptied", "broke", "washed", "dropped"}},
+    {"Owls sleep during the day and hunt at ___.",
+     "night",
+     {"noon", "lunch", "school", "breakfast"}},
+    {"The ice cream ___ in the hot sun.", "melted", {"froze", "grew", "sang", "hardened"}},
+    {"Ben was ___ because he lost his favorite toy.", "sad", {"glad", "excited", "proud", "lucky"}},
+    {"We open an ___ to stay dry when it rains.", "umbrella", {"apple", "oven", "eraser", "igloo"}},
+    {"A ___ tells us what time it is.", "clock", {"spoon", "shoe", "map", "cup"}},
+    {"The farmer grows corn in his ___.", "field", {"pocket", "closet", "oven", "bathtub"}},
+    {"The kitten was so ___ that it explored every corner of the new house.",
+     "curious",
+     {"sleepy", "frightened", "lazy", "sick"}},
     {"The library is a place where you can ___ books.",
      "borrow",
      {"plant", "cook", "bake", "paint"}},
@@ -378,6 +442,132 @@ const std::vector<Sentence> kWritten{
     {"The heavy rain caused the river to ___ its banks.",
      "overflow",
      {"dry up", "freeze", "paint", "whisper"}},
+    {"Because the trail was steep and rocky, the hikers moved ___.",
+     "cautiously",
+     {"carelessly", "loudly", "cheerfully", "backward"}},
+    {"The old map was so ___ that we could barely read the names of the towns.",
+     "faded",
+     {"colorful", "new", "huge", "clear"}},
+    {"Instead of throwing the bottles away, our class decided to ___ them.",
+     "recycle",
+     {"waste", "bury", "paint", "break"}},
+    {"The puppy was ___ at first, but soon it played happily with the other dogs.",
+     "shy",
+     {"playful", "hungry", "loud", "spotted"}},
+    {"Even though the test was long, Maya stayed ___ and finished every question.",
+     "focused",
+     {"distracted", "asleep", "absent", "bored"}},
+    {"The two friends had a ___ about whose turn it was, but they soon made up.",
+     "disagreement",
+     {"party", "picnic", "contest", "holiday"}},
+    {"The bakery's bread was so ___ that people lined up every morning to buy it.",
+     "popular",
+     {"stale", "unknown", "expensive", "burnt"}},
+    {"Unlike his noisy sister, Ben is usually very ___.",
+     "quiet",
+     {"loud", "tall", "hungry", "messy"}},
+    {"The river ___ after a week of heavy rain and covered the road.",
+     "flooded",
+     {"dried", "froze", "shrank", "vanished"}},
+    {"The new student felt ___ on the first day because she did not know anyone.",
+     "nervous",
+     {"bored", "famous", "proud", "sleepy"}},
+    {"Since the lake had frozen solid, it was ___ to skate on it.",
+     "safe",
+     {"dangerous", "wet", "noisy", "useless"}},
+    {"The crowd grew ___ as the final seconds of the close game ticked away.",
+     "tense",
+     {"sleepy", "bored", "calm", "empty"}},
+    {"Grandpa could not make out the tiny print without his ___.",
+     "glasses",
+     {"gloves", "boots", "scarf", "keys"}},
+    {"The team lost the first game, but they ___ and won the next three.",
+     "recovered",
+     {"quit", "slept", "cried", "argued"}},
+    {"Because the museum was so ___, we could not see it all in one day.",
+     "enormous",
+     {"tiny", "empty", "quiet", "closed"}},
+    {"The scientist wrote down every ___ she made during the experiment.",
+     "observation",
+     {"mistake", "joke", "song", "dream"}},
+    {"After the storm, the beach was ___ with seaweed and shells.",
+     "littered",
+     {"empty", "painted", "locked", "frozen"}},
+    {"The fox was too ___ to be caught by the farmer's simple trap.",
+     "clever",
+     {"slow", "sleepy", "foolish", "tame"}},
+    {"Nina ___ her lunch with a friend who had forgotten his, so they both had enough to eat.",
+     "shared",
+     {"threw", "hid", "dropped", "ate"}},
+    {"The ___ of the mountain was so high that it was hidden in the clouds.",
+     "peak",
+     {"base", "tunnel", "valley", "cave"}},
+    {"Ava could not choose which book to buy, so she stayed ___ for a long time.",
+     "undecided",
+     {"certain", "sure", "finished", "asleep"}},
+    {"The heavy rain made the soccer field too ___ to play on.",
+     "muddy",
+     {"dusty", "dry", "sunny", "short"}},
+    {"A compass helps travelers find which ___ they are going.",
+     "direction",
+     {"color", "time", "weight", "price"}},
+    {"Although the box looked light, it was actually very ___.",
+     "heavy",
+     {"light", "empty", "small", "thin"}},
+    {"Dad ___ the broken vase with glue, and now you can hardly see the cracks.",
+     "mended",
+     {"smashed", "painted", "sold", "filled"}},
+    {"The movie was so ___ that we laughed from beginning to end.",
+     "hilarious",
+     {"boring", "sad", "frightening", "long"}},
+    {"Because the bridge was ___, the cars had to take a long way around.",
+     "closed",
+     {"open", "new", "crowded", "painted"}},
+    {"Our teacher ___ the class for working so quietly during the test.",
+     "praised",
+     {"scolded", "ignored", "punished", "forgot"}},
+    {"Water turns into ___ when it is heated until it boils.",
+     "steam",
+     {"ice", "sand", "glass", "juice"}},
+    {"Over many years, the tiny acorn grew into a ___ oak tree.",
+     "towering",
+     {"tiny", "wilted", "plastic", "frozen"}},
+    {"The librarian asked us to be ___ so that others could read in peace.",
+     "considerate",
+     {"rude", "noisy", "careless", "rowdy"}},
+    {"The explorers were running out of food, so they had to ___ what was left.",
+     "ration",
+     {"waste", "sell", "bury", "spill"}},
+    {"The twins look alike, but their personalities are very ___.",
+     "different",
+     {"similar", "identical", "same", "alike"}},
+    {"The spider waited ___ in its web for an insect to fly by.",
+     "patiently",
+     {"noisily", "angrily", "quickly", "rudely"}},
+    {"Sam was ___ of his drawing, so he hung it on the refrigerator.",
+     "proud",
+     {"ashamed", "afraid", "tired", "jealous"}},
+    {"The forecast said the storm would ___ by the afternoon, and the sky did clear up.",
+     "pass",
+     {"grow", "begin", "return", "worsen"}},
+    {"Lena ___ the spelling in the dictionary because she wanted to be sure.",
+     "checked",
+     {"guessed", "forgot", "hid", "erased"}},
+    {"Because the glass was ___, we could see the fish swimming inside the tank.",
+     "clear",
+     {"cloudy", "broken", "painted", "dusty"}},
+    {"The farmer hoped for rain because his fields were ___.",
+     "parched",
+     {"flooded", "muddy", "soggy", "green"}},
+    {"Her speech was so ___ that many people in the audience had tears in their eyes.",
+     "moving",
+     {"dull", "short", "silly", "quiet"}},
+    {"The dentist told Omar to brush more often to ___ cavities.",
+     "prevent",
+     {"cause", "count", "paint", "collect"}},
+    {"The astronaut ___ through the window at the Earth far below.",
+     "gazed",
+     {"slept", "shouted", "tasted", "swam"}},
     {"The explorers ___ the dark cave with flashlights.",
      "explored",
      {"avoided", "painted", "cooked", "ignored"}},
@@ -475,6 +665,168 @@ const std::vector<Sentence> kWritten{
     {"The professor's lecture was so ___ that several students fell asleep.",
      "tedious",
      {"thrilling", "fascinating", "lively", "brief"}},
+    {"Although the critics expected the play to be tedious, the audience found it ___.",
+     "captivating",
+     {"boring", "tiresome", "dull", "predictable"}},
+    {"The witness's account was ___; she contradicted herself several times.",
+     "inconsistent",
+     {"reliable", "coherent", "precise", "convincing"}},
+    {"Because the sample was contaminated, the results of the experiment were ___.",
+     "invalid",
+     {"accurate", "reliable", "impressive", "complete"}},
+    {"Despite his ___ appearance, the old sailor was remarkably strong.",
+     "frail",
+     {"powerful", "muscular", "sturdy", "robust"}},
+    {"The negotiator remained ___ even when the other side began shouting.",
+     "composed",
+     {"furious", "hysterical", "agitated", "rude"}},
+    {"Rather than ___ the problem, the council decided to study it for another year.",
+     "addressing",
+     {"ignoring", "delaying", "postponing", "avoiding"}},
+    {"The author's argument was so ___ that even her critics were persuaded.",
+     "compelling",
+     {"flimsy", "weak", "confusing", "dull"}},
+    {"Since the club's funds were ___, it could afford only one field trip.",
+     "limited",
+     {"unlimited", "abundant", "plentiful", "generous"}},
+    {"The ancient manuscript was so ___ that the museum let no one touch it without gloves.",
+     "delicate",
+     {"durable", "sturdy", "modern", "common"}},
+    {"Though usually ___, Marcus spoke up forcefully when he saw someone treated unfairly.",
+     "reserved",
+     {"outspoken", "talkative", "bold", "loud"}},
+    {"The drought was so ___ that the reservoir shrank to a muddy puddle.",
+     "prolonged",
+     {"brief", "mild", "welcome", "sudden"}},
+    {"The instructions were ___, so nobody knew which step came first.",
+     "ambiguous",
+     {"explicit", "precise", "clear", "detailed"}},
+    {"The scientist was ___ about the results, insisting that more tests were needed.",
+     "skeptical",
+     {"certain", "convinced", "confident", "thrilled"}},
+    {"Unlike her ___ brother, who saved every penny, Rosa spent her allowance right away.",
+     "thrifty",
+     {"wasteful", "careless", "generous", "extravagant"}},
+    {"The mountain village was so ___ that supplies arrived only once a month.",
+     "remote",
+     {"crowded", "accessible", "nearby", "central"}},
+    {"The new evidence ___ the detective's theory, proving that she had been right all along.",
+     "confirmed",
+     {"disproved", "contradicted", "weakened", "ignored"}},
+    {"Her ___ apology, delivered with a smirk, only made her brother angrier.",
+     "insincere",
+     {"heartfelt", "genuine", "sincere", "humble"}},
+    {"The medicine ___ his pain, so he was able to sleep through the night.",
+     "relieved",
+     {"worsened", "increased", "caused", "prolonged"}},
+    {"The road was ___, winding back and forth up the steep hillside.",
+     "serpentine",
+     {"straight", "direct", "flat", "short"}},
+    {"After years of neglect, the once ___ mansion had fallen into ruin.",
+     "magnificent",
+     {"shabby", "crumbling", "tiny", "ruined"}},
+    {"Because the speaker ___ so often, the audience lost track of her main point.",
+     "digressed",
+     {"focused", "summarized", "concluded", "clarified"}},
+    {"The plan seemed ___ at first, but it turned out to be completely impractical.",
+     "feasible",
+     {"impossible", "hopeless", "unrealistic", "absurd"}},
+    {"The ___ child refused to eat anything green, no matter how it was cooked.",
+     "finicky",
+     {"hungry", "adventurous", "grateful", "starving"}},
+    {"The two reports were ___: every detail in one matched the other exactly.",
+     "identical",
+     {"contradictory", "different", "unrelated", "opposite"}},
+    {"The volcano had been ___ for centuries, so the eruption surprised everyone.",
+     "dormant",
+     {"active", "erupting", "restless", "explosive"}},
+    {"Because the treaty was ___, neither country could change it without the other's consent.",
+     "binding",
+     {"optional", "temporary", "secret", "forgotten"}},
+    {"The athlete's ___ training schedule left her little time for anything else.",
+     "rigorous",
+     {"relaxed", "lenient", "casual", "brief"}},
+    {"The ___ speaker went on for two hours without making a single clear point.",
+     "rambling",
+     {"concise", "brief", "eloquent", "succinct"}},
+    {"Even the most ___ observer could see that the bridge was about to collapse.",
+     "casual",
+     {"trained", "expert", "careful", "alert"}},
+    {"The committee's decision was ___, with every member voting in favor.",
+     "unanimous",
+     {"divided", "split", "close", "disputed"}},
+    {"Though the task seemed ___, the students completed it in less than an hour.",
+     "daunting",
+     {"trivial", "simple", "effortless", "easy"}},
+    {"His ___ remarks during the ceremony embarrassed his family.",
+     "inappropriate",
+     {"respectful", "fitting", "polite", "suitable"}},
+    {"The professor's explanation ___ the confusing topic, and everyone finally understood.",
+     "clarified",
+     {"complicated", "obscured", "confused", "muddled"}},
+    {"The hikers ___ their water carefully, knowing the next spring was a day away.",
+     "conserved",
+     {"wasted", "spilled", "squandered", "poured"}},
+    {"The once thriving town became ___ after the factory closed and families moved away.",
+     "deserted",
+     {"crowded", "bustling", "prosperous", "lively"}},
+    {"The evidence was merely ___; no one had actually seen the suspect at the scene.",
+     "circumstantial",
+     {"conclusive", "direct", "undeniable", "definite"}},
+    {"Fearing the ice was too thin, the skaters were ___ to venture onto the pond.",
+     "hesitant",
+     {"eager", "keen", "thrilled", "quick"}},
+    {"The inventor was ___; she filled notebook after notebook with new designs.",
+     "prolific",
+     {"idle", "unproductive", "lazy", "forgetful"}},
+    {"Because the instructions were ___, Omar put the shelf together without a single mistake.",
+     "explicit",
+     {"vague", "confusing", "misleading", "incomplete"}},
+    {"The diplomat's ___ reply avoided offending either side.",
+     "tactful",
+     {"blunt", "rude", "careless", "harsh"}},
+    {"Rainforests hold a ___ variety of plants and animals, more than anywhere else on land.",
+     "vast",
+     {"limited", "narrow", "tiny", "meager"}},
+    {"The storm caused ___ damage, but within a month the town had rebuilt almost everything.",
+     "extensive",
+     {"minimal", "slight", "minor", "little"}},
+    {"The desert's ___ climate makes it hard for most plants to survive.",
+     "arid",
+     {"humid", "damp", "rainy", "mild"}},
+    {"She tried to ___ the argument by changing the subject, but her friends kept arguing.",
+     "defuse",
+     {"provoke", "extend", "begin", "intensify"}},
+    {"The old bridge had become ___, so the city built a modern one beside it.",
+     "obsolete",
+     {"modern", "new", "sturdy", "popular"}},
+    {"Unlike the ___ first chapter, the second chapter was full of action.",
+     "uneventful",
+     {"thrilling", "exciting", "dramatic", "eventful"}},
+    {"The manager praised Lena's ___ work, which had no errors at all.",
+     "meticulous",
+     {"sloppy", "careless", "hasty", "rushed"}},
+    {"Because the cut was only ___, the doctor said it would heal within a few days.",
+     "superficial",
+     {"severe", "deep", "serious", "critical"}},
+    {"The speech was ___; in just three sentences, the mayor said everything that mattered.",
+     "succinct",
+     {"rambling", "lengthy", "wordy", "tedious"}},
+    {"Our neighbor's dog is ___; it barks at every car, squirrel and leaf that passes by.",
+     "excitable",
+     {"calm", "placid", "sleepy", "quiet"}},
+    {"The ancient city was so well ___ that visitors can still walk its original streets.",
+     "preserved",
+     {"destroyed", "ruined", "neglected", "buried"}},
+    {"Scientists could not ___ the rock's age because it held no fossils to compare.",
+     "determine",
+     {"conceal", "alter", "reduce", "invent"}},
+    {"The candidate's promises were ___: she had no plan to pay for any of them.",
+     "unrealistic",
+     {"practical", "affordable", "sensible", "modest"}},
+    {"The debate grew so ___ that the moderator had to call for calm.",
+     "heated",
+     {"friendly", "polite", "calm", "dull"}},
 };
 
 std::string filled(const std::string& sentence, const std::string& word) {
@@ -485,10 +837,50 @@ std::string filled(const std::string& sentence, const std::string& word) {
     return out;
 }
 
+// What a signal word in the sentence tells, and why the tempting word fails it.
+std::string clueFor(const std::string& sentence, const std::string& tempting) {
+    std::string low = " " + sentence + " ";
+    for (auto& c : low)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : low)
+        if (c == ',' || c == ';' || c == '.' || c == ':')
+            c = ' ';
+    static const std::vector<std::string> contrast{"although",    "even though", "though",
+                                                   "despite",     "unlike",      "but",
+                                                   "rather than", "instead of",  "however"};
+    static const std::vector<std::string> cause{"because", "since", "so", "as a result"};
+    auto first = [&](const std::vector<std::string>& words) {
+        std::size_t best = std::string::npos;
+        std::string found;
+        for (const auto& w : words) {
+            const auto at = low.find(" " + w + " ");
+            if (at < best) {
+                best = at;
+                found = w;
+            }
+        }
+        return std::make_pair(best, found);
+    };
+    const auto [c1, contrastWord] = first(contrast);
+    const auto [c2, causeWord] = first(cause);
+    const std::string t = "The choice " + tempting;
+    if (!contrastWord.empty() && c1 <= c2)
+        return (contrastWord.find(' ') == std::string::npos
+                    ? "The word " + contrastWord + " shows"
+                    : "The words " + contrastWord + " show") +
+               " a contrast, so the missing word must go against the rest of the sentence. " + t +
+               " does not fit that clue.";
+    if (!causeWord.empty())
+        return "The word " + causeWord +
+               " links a cause and its result, so the missing word must fit that reason. " + t +
+               " does not fit that clue.";
+    return t + " does not fit the meaning of the rest of the sentence.";
+}
+
 class SentenceCompletion : public SectionGenerator {
 public:
     std::string key() const override { return "sentence_completion"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -504,10 +896,13 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const auto& table = pack.reader ? kWritten : kSpoken;
-        const Sentence& s = table[kit::pickIn(kit::sliceFor(table.size(), pack, difficulty), seed)];
+        const kit::TableUsers users = pack.reader ? kit::TableUsers{3, 8} : kit::TableUsers{0, 2};
+        const Sentence& s = table[kit::pickByGrade(table.size(), pack, difficulty, seed, users)];
         Rng rng = kit::rngFor(seed, key());
-        std::vector<std::string> wrong(s.wrong.begin(), s.wrong.end());
+        // The first wrong word of a sentence is its most tempting one and is always offered.
+        std::vector<std::string> wrong(s.wrong.begin() + 1, s.wrong.end());
         rng.shuffle(wrong);
+        wrong.insert(wrong.begin(), s.wrong.front());
         wrong.resize(std::min<std::size_t>(wrong.size(), pack.choices - 1));
 
         Generated out;
@@ -530,9 +925,11 @@ public:
                 others.push_back(choice(w));
             letter = kit::placeChoices(item, choice(s.answer), others, rng);
         }
-        item.explanation.text = kit::explain(
-            "Only " + answerText + " makes sense in the sentence: " + filled(s.text, answerText),
-            letter);
+        std::string why =
+            "Only " + answerText + " makes sense in the sentence: " + filled(s.text, answerText);
+        if (pack.reader)
+            why += " " + clueFor(s.text, wrong.front());
+        item.explanation.text = kit::explain(why, letter);
         item.extra["rule"] = kit::wordRuleFor(item, answerText, {{"sentence", s.text}});
         return out;
     }

@@ -6,6 +6,7 @@
 //   the same relation (which never fit A2) and a word that goes with A2 in some other way.
 #include "content_model/generators/verbal_analogies.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
 
 #include <algorithm>
@@ -329,7 +330,7 @@ const std::vector<Combo>& combos() {
 class VerbalAnalogies : public SectionGenerator {
 public:
     std::string key() const override { return "verbal_analogies"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Verbal Analogies", Battery::verbal,
@@ -340,7 +341,7 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const auto& all = combos();
-        const Combo& c = all[kit::pickIn(kit::sliceFor(all.size(), pack, difficulty), seed)];
+        const Combo& c = all[kit::pickByGrade(all.size(), pack, difficulty, seed, {3, 8})];
         const Relation& rel = kRelations[c.relation];
         const Pair& p1 = rel.pairs[c.first];
         const Pair& p2 = rel.pairs[c.second];

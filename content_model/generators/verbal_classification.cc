@@ -6,13 +6,15 @@
 //    "category":C,"group":[the words shown as belonging together]}
 //   goes_with: W is the only choice in category C (the group's category).
 //   odd_one_out: every choice but W is in category C; W is not.
-// Categories never share a word. Wrong choices come from categories of another family, so none
-// can be argued into the group; the hardest questions also offer words of a near category (a
-// tree beside flowers, a flat shape beside solid ones), which only the finer distinction tells
-// apart.
+// Categories never share a word (word_categories.h). Every wrong choice comes from a category
+// near the group's (vegetables beside fruits, boats beside cars), so each one is wrong for a
+// reason a child could miss, and only the finer distinction tells them apart. The explanation
+// names that distinction for the most tempting wrong choice.
 #include "content_model/generators/verbal_classification.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
+#include "content_model/generators/word_categories.h"
 
 #include <algorithm>
 #include <set>
@@ -20,123 +22,30 @@
 namespace qv::gen {
 namespace {
 
-struct Category {
-    const char* name;   // "fruits"
-    const char* family; // categories of one family are never mixed in an item
-    int tier;           // 1 easy ... 5 hard
-    std::vector<const char*> words;
-};
+const std::vector<WordCategory>& categories() {
+    return wordCategories();
+}
 
-const std::vector<Category> kCategories{
-    {"fruits", "food", 1, {"apple", "banana", "cherry", "grape", "pear", "peach", "plum", "mango"}},
-    {"vegetables",
-     "food",
-     1,
-     {"carrot", "potato", "onion", "lettuce", "celery", "broccoli", "spinach", "cabbage"}},
-    {"birds",
-     "animals",
-     1,
-     {"robin", "eagle", "sparrow", "owl", "parrot", "crow", "pigeon", "hawk"}},
-    {"insects",
-     "animals",
-     1,
-     {"ant", "bee", "beetle", "butterfly", "grasshopper", "ladybug", "mosquito", "wasp"}},
-    {"clothes",
-     "clothes",
-     1,
-     {"shirt", "pants", "sock", "jacket", "sweater", "scarf", "mitten", "coat"}},
-    {"furniture",
-     "home",
-     1,
-     {"chair", "table", "sofa", "desk", "bed", "dresser", "bench", "stool"}},
-    {"vehicles",
-     "vehicles",
-     1,
-     {"car", "bus", "truck", "train", "bicycle", "van", "taxi", "tractor"}},
-    {"things you write or draw with", "school", 1, {"pen", "pencil", "crayon", "marker", "chalk"}},
-    {"flat shapes",
-     "geometry",
-     2,
-     {"circle", "square", "triangle", "rectangle", "oval", "hexagon", "pentagon"}},
-    {"parts of the body",
-     "body",
-     2,
-     {"arm", "leg", "elbow", "knee", "shoulder", "ankle", "wrist", "chin"}},
-    {"musical instruments",
-     "music",
-     2,
-     {"drum", "piano", "violin", "flute", "guitar", "trumpet", "harp", "cello"}},
-    {"tools", "tools", 2, {"hammer", "saw", "wrench", "screwdriver", "drill", "pliers", "chisel"}},
-    {"kinds of weather", "weather", 2, {"rain", "snow", "hail", "sleet", "fog", "drizzle"}},
-    {"flowers", "plants", 2, {"rose", "daisy", "tulip", "lily", "daffodil", "sunflower"}},
-    {"foods made from milk", "food", 2, {"cheese", "butter", "yogurt", "cream"}},
-    {"animals with fur that feed their babies milk",
-     "animals",
-     2,
-     {"horse", "tiger", "mouse", "elephant", "rabbit", "bear", "lion", "zebra"}},
-    {"rooms of a house",
-     "home",
-     3,
-     {"kitchen", "bedroom", "bathroom", "attic", "basement", "hallway"}},
-    {"trees", "plants", 3, {"oak", "maple", "pine", "birch", "willow", "elm"}},
-    {"relatives", "people", 3, {"aunt", "uncle", "cousin", "niece", "nephew", "grandmother"}},
-    {"jobs", "people", 3, {"teacher", "doctor", "farmer", "pilot", "baker", "plumber", "dentist"}},
-    {"bodies of water", "land", 3, {"river", "lake", "pond", "ocean", "stream", "creek"}},
-    {"landforms", "land", 3, {"mountain", "hill", "valley", "canyon", "plateau", "cliff"}},
-    {"containers", "home", 3, {"box", "jar", "basket", "bucket", "crate", "barrel"}},
-    {"sports", "sports", 3, {"soccer", "tennis", "hockey", "baseball", "golf", "volleyball"}},
-    {"units of time", "measure", 4, {"minute", "hour", "week", "month", "decade", "century"}},
-    {"units of length", "measure", 4, {"inch", "yard", "mile", "meter", "centimeter", "kilometer"}},
-    {"feelings", "feelings", 4, {"happy", "angry", "sad", "afraid", "proud", "jealous", "lonely"}},
-    {"metals", "matter", 4, {"iron", "copper", "zinc", "aluminum", "steel"}},
-    {"planets", "space", 4, {"Venus", "Mars", "Jupiter", "Saturn", "Neptune"}},
-    {"gems", "matter", 4, {"diamond", "ruby", "emerald", "sapphire", "topaz", "opal"}},
-    {"grains", "food", 4, {"wheat", "rice", "oats", "barley", "rye"}},
-    {"ways of speaking", "verbs", 5, {"whisper", "shout", "mumble", "yell", "murmur", "stammer"}},
-    {"ways of moving on foot", "verbs", 5, {"walk", "jog", "hike", "stroll", "tiptoe", "stride"}},
-    {"solid shapes", "geometry", 5, {"cube", "sphere", "cone", "cylinder", "pyramid", "prism"}},
-    {"words that mean very big",
-     "size",
-     5,
-     {"huge", "enormous", "gigantic", "immense", "vast", "massive"}},
-    {"leaders", "people", 5, {"mayor", "governor", "president", "senator", "chief"}},
-    {"words that mean very small",
-     "size",
-     5,
-     {"tiny", "teeny", "miniature", "microscopic", "minuscule"}},
-};
+// "a, b and c"
+std::string listed(const std::vector<std::string>& words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+    return out;
+}
 
-// Categories close enough that telling them apart takes a second look. No word of one could be
-// taken for a member of the other (jobs and leaders are left out: a mayor has a job).
-const std::vector<std::pair<const char*, const char*>> kNear{
-    {"fruits", "vegetables"},
-    {"fruits", "grains"},
-    {"vegetables", "grains"},
-    {"birds", "insects"},
-    {"birds", "animals with fur that feed their babies milk"},
-    {"insects", "animals with fur that feed their babies milk"},
-    {"flat shapes", "solid shapes"},
-    {"flowers", "trees"},
-    {"bodies of water", "landforms"},
-    {"units of time", "units of length"},
-    {"metals", "gems"},
-    {"ways of speaking", "ways of moving on foot"},
-    {"rooms of a house", "furniture"},
-    {"relatives", "jobs"},
-    {"words that mean very big", "words that mean very small"},
-};
+// "is", or "are" for the words that are only ever plural.
+std::string is(const std::string& word) {
+    static const std::vector<std::string> plural{"oats", "tongs", "pliers", "pants"};
+    return std::find(plural.begin(), plural.end(), word) == plural.end() ? " is " : " are ";
+}
 
 // Words of the categories near this one, in a seeded order.
-std::vector<std::string> nearWords(const Category& cat, Rng& rng) {
+std::vector<std::string> nearWords(const WordCategory& cat, Rng& rng) {
     std::vector<std::string> out;
-    for (const auto& [a, b] : kNear) {
-        const std::string other = std::string(a) == cat.name   ? b
-                                  : std::string(b) == cat.name ? a
-                                                               : "";
-        for (const auto& c : kCategories)
-            if (c.name == other)
-                out.insert(out.end(), c.words.begin(), c.words.end());
-    }
+    for (const auto& c : categories())
+        if (nearCategories(c.name, cat.name))
+            out.insert(out.end(), c.words.begin(), c.words.end());
     rng.shuffle(out);
     return out;
 }
@@ -155,8 +64,8 @@ constexpr std::size_t kPerCategory = 14;
 
 std::vector<Question> buildQuestions(std::size_t shown) {
     std::vector<Question> out;
-    for (std::size_t c = 0; c < kCategories.size(); ++c) {
-        const std::size_t n = kCategories[c].words.size();
+    for (std::size_t c = 0; c < categories().size(); ++c) {
+        const std::size_t n = categories()[c].words.size();
         if (n < shown + 1)
             continue;
         std::vector<Question> all;
@@ -177,7 +86,7 @@ std::vector<Question> buildQuestions(std::size_t shown) {
             while (std::find(q.group.begin(), q.group.end(), k) != q.group.end())
                 k = (k + 1) % n;
             q.answer = k;
-            q.score = kCategories[c].tier * 100 + static_cast<int>(last + k);
+            q.score = categories()[c].tier * 100 + static_cast<int>(last + k);
             all.push_back(q);
         } while (std::prev_permutation(pickMask.begin(), pickMask.end()));
         const std::size_t keep = std::min(all.size(), kPerCategory);
@@ -197,26 +106,10 @@ const std::vector<Question>& questions(bool oddOneOut) {
     return oddOneOut ? odd : goesWith;
 }
 
-// Words of other families, nearest in difficulty first.
-std::vector<std::string> outsiders(const Category& cat, Rng& rng) {
-    std::vector<std::pair<int, std::string>> pool;
-    for (const auto& other : kCategories)
-        if (std::string(other.family) != cat.family)
-            for (const char* w : other.words)
-                pool.push_back(
-                    {std::abs(other.tier - cat.tier) * 1000 + static_cast<int>(rng.below(1000)),
-                     w});
-    std::sort(pool.begin(), pool.end());
-    std::vector<std::string> out;
-    for (const auto& [rank, w] : pool)
-        out.push_back(w);
-    return out;
-}
-
 class VerbalClassification : public SectionGenerator {
 public:
     std::string key() const override { return "verbal_classification"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     static bool oddOneOut(const PackContext& pack) { return pack.test == TestId::olsat; }
 
@@ -235,45 +128,47 @@ public:
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const bool odd = oddOneOut(pack);
         const auto& all = questions(odd);
-        const Question& q = all[kit::pickIn(kit::sliceFor(all.size(), pack, difficulty), seed)];
-        const Category& cat = kCategories[q.category];
+        const Question& q = all[kit::pickByGrade(all.size(), pack, difficulty, seed, {3, 8})];
+        const WordCategory& cat = categories()[q.category];
         Rng rng = kit::rngFor(seed, key());
-        const std::vector<std::string> others = outsiders(cat, rng);
-        // How many choices come from a near category: one at difficulty 4, two at 5.
         const std::vector<std::string> nearby = nearWords(cat, rng);
-        const std::size_t nearCount =
-            std::min(nearby.size(), static_cast<std::size_t>(std::max(0, difficulty - 3)));
 
         std::vector<std::string> group;
         for (std::size_t i : q.group)
             group.push_back(cat.words[i]);
+        auto kindOf = [](const std::string& w) {
+            const WordCategory* c = categoryOfWord(w);
+            return c ? c->name : std::string();
+        };
 
         Generated out;
         Item& item = out.item = kit::startItem(pack, key(), Battery::verbal, difficulty,
                                                {"classification", "word meaning"});
         std::string answer, letter;
         if (odd) {
-            answer = nearCount > 0 ? nearby.front() : others.front();
+            answer = nearby.front();
             item.stem.text = "Which word does NOT belong with the others?";
-            std::vector<std::string> members = group;
-            letter =
-                kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(members), rng);
+            letter = kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(group), rng);
             item.explanation.text =
-                kit::explain(kit::capitalized(kit::joinWords(group)) + " are all " + cat.name +
-                                 ". " + kit::capitalized(answer) + " is not.",
+                kit::explain(kit::capitalized(listed(group)) + " are all " + cat.name + ". " +
+                                 kit::capitalized(answer) + is(answer) + "one of the " +
+                                 kindOf(answer) + ", so it does not belong.",
                              letter);
         } else {
             answer = cat.words[q.answer];
-            std::vector<std::string> wrong(nearby.begin(),
-                                           nearby.begin() + static_cast<std::ptrdiff_t>(nearCount));
-            for (std::size_t i = 0; wrong.size() + 1 < static_cast<std::size_t>(pack.choices); ++i)
-                wrong.push_back(others[i]);
-            item.stem.text = kit::joinWords(group) + ": which word belongs with these three?";
-            item.stem.text = kit::capitalized(*item.stem.text);
+            std::vector<std::string> wrong(
+                nearby.begin(),
+                nearby.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                     nearby.size(), static_cast<std::size_t>(pack.choices - 1))));
+            item.stem.text =
+                kit::capitalized(kit::joinWords(group)) + ": which word belongs with these three?";
             letter = kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(wrong), rng);
             item.explanation.text =
-                kit::explain(kit::capitalized(kit::joinWords(group)) + " are all " + cat.name +
-                                 ". " + kit::capitalized(answer) + " is one too.",
+                kit::explain(kit::capitalized(listed(group)) + " are all " + cat.name + ". " +
+                                 kit::capitalized(answer) + is(answer) + "one too. " +
+                                 kit::capitalized(wrong.front()) + " may look close, but" +
+                                 (is(wrong.front()) == " is " ? " it is " : " they are ") +
+                                 "one of the " + kindOf(wrong.front()) + ".",
                              letter);
         }
         item.extra["rule"] = kit::wordRuleFor(item, answer,

@@ -7,6 +7,7 @@
 //                  (packs of the build beside it, or of $QV_DATA_DIR)
 
 #include "tools/packgen/check.h"
+#include "tools/packgen/check_words.h"
 #include "tools/packgen/pack_builder.h"
 #include "tools/packgen/pack_plan.h"
 #include "tools/packgen/preview.h"
@@ -19,6 +20,17 @@
 
 using namespace qv;
 using namespace qv::packgen;
+
+namespace {
+// Prints the word rules' findings; notes do not fail the check.
+int reportWords(const WordReport& r) {
+    for (const auto& p : r.problems)
+        std::cerr << p.text() << "\n";
+    for (const auto& p : r.notes)
+        std::cerr << "note: " << p.text() << "\n";
+    return static_cast<int>(r.problems.size());
+}
+} // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -62,13 +74,17 @@ int main(int argc, char** argv) {
                             ++problems;
                         }
                 }
+                std::vector<PackView> views;
                 for (const auto& e : index.at("packs")) {
                     const std::string slug = e.at("slug");
-                    for (const auto& p : checkPack(readPackFolder(folder + "/" + slug, slug))) {
+                    views.push_back(readPackFolder(folder + "/" + slug, slug));
+                    for (const auto& p : checkPack(views.back())) {
                         std::cerr << p.text() << "\n";
                         ++problems;
                     }
+                    problems += reportWords(checkWords(views.back()));
                 }
+                problems += reportWords(checkAcrossPacks(views));
             }
             std::cout << (problems ? "FAILED: " : "ok: ") << problems << " problems\n";
             return problems ? 1 : 0;

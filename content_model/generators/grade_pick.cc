@@ -1,0 +1,63 @@
+#include "content_model/generators/grade_pick.h"
+
+#include "content_model/specs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::gen::kit {
+
+std::vector<int> gradesOf(const PackContext& pack) {
+    static const std::vector<std::string> grades{"K", "1", "2", "3", "4", "5", "6", "7", "8"};
+    std::vector<int> out;
+    for (int g = 0; g < 9; ++g)
+        if (levelForGrade(pack.test, grades[g]) == pack.level)
+            out.push_back(g);
+    return out;
+}
+
+Window windowFor(const PackContext& pack, const TableUsers& users) {
+    int lo = 0, hi = 0;
+    if (users.byLevel) {
+        const auto& levels = levelsOf(pack.test);
+        const auto at = std::find(levels.begin(), levels.end(), pack.level);
+        lo = hi = static_cast<int>(at - levels.begin());
+    } else {
+        const auto g = gradesOf(pack);
+        lo = g.empty() ? users.youngest : g.front();
+        hi = g.empty() ? users.oldest : g.back();
+    }
+    lo = std::clamp(lo, users.youngest, users.oldest);
+    hi = std::clamp(hi, users.youngest, users.oldest);
+    const double span = users.oldest - users.youngest + 2;
+    return {(lo - users.youngest) / span, (hi - users.youngest + 2) / span};
+}
+
+std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int difficulty,
+                                     const TableUsers& users) {
+    const Window w = windowFor(pack, users);
+    std::vector<std::size_t> usable;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+        if (p >= w.begin && p < w.end)
+            usable.push_back(i);
+    }
+    const std::size_t m = usable.size();
+    const auto d = static_cast<std::size_t>(std::clamp(difficulty, 1, 5) - 1);
+    const std::size_t begin = m * d / 5;
+    const std::size_t end = std::max(begin + 1, m * (d + 1) / 5);
+    if (m == 0)
+        return {};
+    return {usable.begin() + static_cast<std::ptrdiff_t>(std::min(begin, m - 1)),
+            usable.begin() + static_cast<std::ptrdiff_t>(std::min(end, m))};
+}
+
+std::size_t pickByGrade(std::size_t n, const PackContext& pack, int difficulty, std::uint64_t seed,
+                        const TableUsers& users) {
+    const auto slice = usableSlice(n, pack, difficulty, users);
+    if (slice.empty())
+        return 0;
+    return slice[static_cast<std::size_t>(seed % slice.size())];
+}
+
+} // namespace qv::gen::kit

@@ -1,0 +1,248 @@
+// The word rules: grammar a child reads, what counts as the same question, give-aways in the
+// verbal formats, wrong choices from unrelated categories, directions that are not needed, and
+// questions handed again to children two grades on.
+
+#include "tools/packgen/check_words.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::packgen {
+namespace {
+
+Json textChoices(std::initializer_list<const char*> texts) {
+    Json a = Json::array();
+    char id = 'A';
+    for (const char* t : texts)
+        a.push_back(Json{{"id", std::string(1, id++)}, {"text", t}});
+    return a;
+}
+
+Json wordItem(const std::string& id, const std::string& section, const std::string& stem,
+              const Json& choices, const std::string& answer, const Json& rule) {
+    return Json{{"id", id},
+                {"subtest", section},
+                {"difficulty", 3},
+                {"stem", {{"text", stem}}},
+                {"choices", choices},
+                {"answer", answer},
+                {"explanation", {{"text", "Because. That is answer " + answer + "."}}},
+                {"rule", rule}};
+}
+
+PackView packOf(const std::string& slug, const std::vector<Json>& items) {
+    PackView v;
+    v.slug = slug;
+    v.items = Json::array();
+    std::map<std::string, Json> sections;
+    for (const auto& it : items) {
+        v.items.push_back(it);
+        const std::string key = it["subtest"];
+        if (!sections.count(key))
+            sections[key] = Json{{"key", key}, {"items", Json::array()}};
+        sections[key]["items"].push_back(it["id"]);
+    }
+    v.pack = Json{{"sections", Json::array()}};
+    for (auto& [k, s] : sections)
+        v.pack["sections"].push_back(s);
+    return v;
+}
+
+std::vector<std::string> rulesOf(const std::vector<Problem>& ps) {
+    std::vector<std::string> out;
+    for (const auto& p : ps)
+        out.push_back(p.rule + ": " + p.message);
+    return out;
+}
+
+bool has(const std::vector<Problem>& ps, const std::string& rule, const std::string& part = "") {
+    for (const auto& p : ps)
+        if (p.rule == rule && p.message.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(CheckWords, GrammarOfOneAndOfPluralSubjects) {
+    ASSERT_TRUE(wordListInstalled()) << "the scowl word lists are needed (scripts/packages.txt)";
+    const std::vector<std::pair<std::string, bool>> onePlural{
+        {"Zoe has 1 pears.", true},        {"There is 1 apples on the plate.", true},
+        {"Zoe has 1 pear.", false},        {"She bought 1 glass and 1 bus.", false},
+        {"1 of the boxes is red.", false}, {"Omar had 1 puppies.", true},
+        {"Which one grows?", false},       {"It costs 1 dollar.", false}};
+    for (const auto& [text, bad] : onePlural)
+        EXPECT_EQ(!onePlusPlural(text).empty(), bad) << text;
+    const std::vector<std::pair<std::string, bool>> agreement{
+        {"Sunglasses is for the sun.", true},  {"Headphones goes on your ears.", true},
+        {"The shoes is by the door.", true},   {"Sunglasses are for the sun.", false},
+        {"The glass is full.", false},         {"This is a bus. The bus is yellow.", false},
+        {"Zoe said so. Chris is tall.", false}};
+    for (const auto& [text, bad] : agreement)
+        EXPECT_EQ(!pluralWithSingularVerb(text).empty(), bad) << text;
+}
+
+TEST(CheckWords, SameQuestionIgnoresNamesAndWrongChoices) {
+    const Json rule{{"kind", "word"}, {"key", "3"}};
+    const Json a = wordItem("a", "aural_reasoning", "Zoe has 2 pears and gets 1 more. How many?",
+                            textChoices({"3", "4", "5"}), "A", rule);
+    const Json b = wordItem("b", "aural_reasoning", "Omar has 2 pears and gets 1 more. How many?",
+                            textChoices({"6", "3", "1"}), "B", rule);
+    const Json c = wordItem("c", "aural_reasoning", "Omar has 2 pears and gets 2 more. How many?",
+                            textChoices({"4", "3", "1"}), "A", rule);
+    EXPECT_EQ(underlyingQuestion(a), underlyingQuestion(b));
+    EXPECT_NE(underlyingQuestion(a), underlyingQuestion(c));
+    // A sentence-arrangement question is its sentence, however the words were mixed.
+    const Json s1 =
+        wordItem("s1", "sentence_arrangement", "Put ...: ball, Sam, kicked. Which word?",
+                 textChoices({"ball"}), "A",
+                 {{"kind", "word"}, {"key", "ball"}, {"sentence", {"Sam", "kicked", "ball"}}});
+    Json s2 = s1;
+    s2["stem"]["text"] = "Put ...: kicked, ball, Sam. Which word?";
+    EXPECT_EQ(underlyingQuestion(s1), underlyingQuestion(s2));
+}
+
+Json arrangement(const std::string& mixed, const std::string& ask, const Json& choices,
+                 const std::string& answer, const Json& sentence) {
+    return wordItem("sa", "sentence_arrangement",
+                    "Put these words in order to make a sentence: " + mixed +
+                        ". Which word would come " + ask + "?",
+                    choices, answer, {{"kind", "word"}, {"key", "x"}, {"sentence", sentence}});
+}
+
+TEST(CheckWords, SentenceArrangementHasNoCapitalClueAndTheAskedWord) {
+    const Json sentence{"the", "hungry", "boy", "ate", "a", "juicy", "apple"};
+    struct Case {
+        std::string mixed, ask;
+        Json choices;
+        std::string answer;
+        std::string problem; // "" for none
+    };
+    const std::vector<Case> cases{
+        {"apple, hungry, ate, the, a, juicy, boy", "FIRST", textChoices({"boy", "the", "ate"}), "B",
+         ""},
+        {"apple, hungry, ate, The, a, juicy, boy", "FIRST", textChoices({"boy", "The", "ate"}), "B",
+         "capital"},
+        {"apple, hungry, ate, the, a, juicy, boy", "second", textChoices({"hungry", "the", "boy"}),
+         "A", ""},
+        {"apple, hungry, ate, the, a, juicy, boy", "LAST", textChoices({"juicy", "apple", "boy"}),
+         "A", "gives B"},
+        {"apple, hungry, ate, the, juicy, boy", "LAST", textChoices({"juicy", "apple", "boy"}), "B",
+         "not the words"},
+    };
+    for (const auto& c : cases) {
+        const Json s = c.mixed.find("The") != std::string::npos
+                           ? Json{"The", "hungry", "boy", "ate", "a", "juicy", "apple"}
+                           : sentence;
+        const auto r =
+            checkWords(packOf("olsat-d", {arrangement(c.mixed, c.ask, c.choices, c.answer, s)}));
+        if (c.problem.empty())
+            EXPECT_FALSE(has(r.problems, "words")) << c.mixed << " " << c.ask;
+        else
+            EXPECT_TRUE(has(r.problems, "words", c.problem))
+                << c.mixed << " " << c.ask << " " << ::testing::PrintToString(rulesOf(r.problems));
+    }
+    // The only name, asked for as the first word, is given away by its capital.
+    const Json named{"Sam", "kicked", "the", "red", "ball"};
+    const auto r = checkWords(
+        packOf("olsat-d", {arrangement("ball, red, Sam, kicked, the", "FIRST",
+                                       textChoices({"the", "Sam", "kicked"}), "B", named)}));
+    EXPECT_TRUE(has(r.problems, "words", "only name"));
+}
+
+Json directions(const Json& clues, const std::vector<std::vector<std::string>>& rows,
+                const std::string& answer, const std::string& stem) {
+    Json choices = Json::array();
+    char id = 'A';
+    for (const auto& row : rows) {
+        std::string said;
+        for (const auto& r : row)
+            said += (said.empty() ? "" : ", ") + r;
+        choices.push_back(Json{{"id", std::string(1, id++)}, {"text", said}});
+    }
+    return wordItem("fd", "following_directions", stem, choices, answer,
+                    {{"kind", "word"}, {"key", "x"}, {"clues", clues}, {"rows", rows}});
+}
+
+TEST(CheckWords, EveryDirectionIsNeeded) {
+    const std::string stem = "The cat is first. The dog is right after the cat. The star is last.";
+    const Json clues{Json{{"type", "first"}, {"a", "cat"}},
+                     Json{{"type", "right_after"}, {"a", "dog"}, {"b", "cat"}},
+                     Json{{"type", "last"}, {"a", "star"}}};
+    // Each wrong row keeps all directions but one: every direction is needed.
+    const std::vector<std::vector<std::string>> needed{{"cat", "dog", "fish", "star"},
+                                                       {"fish", "cat", "dog", "star"},
+                                                       {"cat", "fish", "dog", "star"},
+                                                       {"cat", "dog", "star", "fish"}};
+    auto r = checkWords(packOf("olsat-b", {directions(clues, needed, "A", stem + " fish")}));
+    EXPECT_FALSE(has(r.problems, "words")) << ::testing::PrintToString(rulesOf(r.problems));
+    // Here "the star is last" alone rules out every wrong row: the other steps do nothing.
+    const std::vector<std::vector<std::string>> oneStep{{"cat", "dog", "fish", "star"},
+                                                        {"cat", "dog", "star", "fish"},
+                                                        {"star", "cat", "dog", "fish"},
+                                                        {"dog", "star", "cat", "fish"}};
+    r = checkWords(packOf("olsat-b", {directions(clues, oneStep, "A", stem + " fish")}));
+    EXPECT_TRUE(has(r.problems, "words", "not needed"));
+    // Two rows keep every direction.
+    const std::vector<std::vector<std::string>> two{{"cat", "dog", "fish", "star"},
+                                                    {"cat", "dog", "fish", "star"}};
+    r = checkWords(packOf("olsat-b", {directions(clues, two, "A", stem + " fish")}));
+    EXPECT_TRUE(has(r.problems, "words", "2 choices fit"));
+}
+
+TEST(CheckWords, ClassificationChoicesComeFromNearCategories) {
+    auto item = [](const Json& choices, const std::string& answer) {
+        return wordItem("vc", "verbal_classification",
+                        "Apple, pear, plum: which word belongs with these three?", choices, answer,
+                        {{"kind", "word"}, {"key", "x"}, {"form", "goes_with"}});
+    };
+    auto r = checkWords(packOf(
+        "cogat-l9", {item(textChoices({"carrot", "peach", "wheat", "onion", "rice"}), "B")}));
+    EXPECT_FALSE(has(r.problems, "words")) << ::testing::PrintToString(rulesOf(r.problems));
+    r = checkWords(
+        packOf("cogat-l9", {item(textChoices({"carrot", "peach", "Mars", "onion", "ruby"}), "B")}));
+    EXPECT_TRUE(has(r.problems, "words", "unrelated category"));
+    r = checkWords(packOf("cogat-l9",
+                          {item(textChoices({"carrot", "peach", "mango", "onion", "rice"}), "B")}));
+    EXPECT_TRUE(has(r.problems, "words", "2 choices are fruits"));
+}
+
+TEST(CheckWords, OddPictureSharesNothingAndIsNoLookAlike) {
+    auto item = [](const Json& names, const std::string& field, const std::string& answer) {
+        Json choices = Json::array();
+        for (std::size_t i = 0; i < names.size(); ++i)
+            choices.push_back(Json{{"id", std::string(1, char('A' + i))}});
+        return Json{{"choices", choices},
+                    {"answer", answer},
+                    {"rule", {{"kind", "odd_category"}, {"field", field}, {"values", names}}}};
+    };
+    EXPECT_EQ(checkOddCategory(item({"cow", "pig", "lion", "sheep"}, "habitat", "C")), "");
+    EXPECT_NE(checkOddCategory(item({"cow", "pig", "lion", "sheep"}, "habitat", "A")), "");
+    EXPECT_NE(checkOddCategory(item({"cow", "pig", "lion", "tiger"}, "habitat", "C")), "");
+}
+
+TEST(CheckWords, VarietyAndFarReuseAreCountedPerSection) {
+    std::vector<Json> items;
+    for (int i = 0; i < 45; ++i)
+        items.push_back(
+            wordItem("q" + std::to_string(i), i < 39 ? "antonyms" : "other_section",
+                     "Which word means the OPPOSITE of w" + std::to_string(i % 39) + "?",
+                     textChoices({"x", "y"}), "A", {{"kind", "word"}, {"key", "x"}}));
+    const auto r = checkWords(packOf("olsat-d", items));
+    EXPECT_TRUE(has(r.problems, "variety", "has 39 different"));
+    // A section the word rules do not hold yet is only noted.
+    EXPECT_FALSE(has(r.problems, "variety", "has 6 different"));
+    EXPECT_TRUE(has(r.notes, "variety", "has 6 different"));
+
+    const Json q = wordItem("x1", "antonyms", "Which word means the OPPOSITE of big?",
+                            textChoices({"small", "large"}), "A", {{"kind", "word"}});
+    Json near = q, far = q;
+    near["id"] = "x2";
+    far["id"] = "x3";
+    auto across = checkAcrossPacks({packOf("olsat-d", {q}), packOf("olsat-e", {near})});
+    EXPECT_TRUE(across.problems.empty()); // grades 3 and 4: neighbours may share
+    across = checkAcrossPacks({packOf("olsat-d", {q}), packOf("olsat-f", {far})});
+    ASSERT_EQ(across.problems.size(), 1u);
+    EXPECT_EQ(across.problems[0].rule, "far-reuse");
+    EXPECT_EQ(gradesOfSlug("olsat-e"), (std::vector<int>{4, 5}));
+}
+
+} // namespace
+} // namespace qv::packgen

@@ -1,0 +1,730 @@
+#include "tools/packgen/check_words.h"
+
+#include "content_model/generators/difficulty_model.h"
+#include "content_model/generators/objects.h"
+#include "content_model/generators/word_categories.h"
+#include "content_model/specs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qv::packgen {
+namespace {
+
+// The sections whose makers answer to these rules today; the cross-cutting rules only report
+// on the others.
+const std::set<std::string>& heldSections() {
+    static const std::set<std::string> s{"verbal_classification",
+                                         "verbal_analogies",
+                                         "sentence_completion",
+                                         "sentence_arrangement",
+                                         "following_directions",
+                                         "aural_reasoning",
+                                         "inference",
+                                         "antonyms",
+                                         "word_letter_matrix",
+                                         "logical_selection",
+                                         "picture_analogies",
+                                         "picture_classification",
+                                         "picture_series"};
+    return s;
+}
+
+constexpr std::size_t kMinDistinct = 40;
+
+struct Lexicon {
+    std::unordered_map<std::string, int> band; // lower-case word -> size level
+    std::unordered_set<std::string> names;     // proper names as spelled
+    bool installed = false;
+};
+
+const Lexicon& lexicon() {
+    static const Lexicon lex = [] {
+        Lexicon l;
+        std::string dir = "/usr/share/dict/scowl";
+        if (const char* env = std::getenv("QV_SCOWL_DIR"); env && *env)
+            dir = env;
+        for (int level : {10, 20, 35, 40, 50, 55, 60, 70, 80, 95}) {
+            for (const char* list : {"english-words.", "american-words."}) {
+                std::ifstream in(dir + "/" + list + std::to_string(level));
+                if (in)
+                    l.installed = true;
+                for (std::string w; std::getline(in, w);)
+                    l.band.emplace(w, level); // levels ascend: the first is the smallest
+            }
+            // Proper names and words only ever written with a capital (Jack, Monday).
+            for (const char* list : {"english-proper-names.", "american-proper-names.",
+                                     "english-upper.", "american-upper."}) {
+                std::ifstream in(dir + "/" + list + std::to_string(level));
+                for (std::string w; std::getline(in, w);)
+                    if (level <= 70)
+                        l.names.insert(w);
+            }
+        }
+        return l;
+    }();
+    return lex;
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool capitalised(const std::string& w) {
+    return !w.empty() && w[0] >= 'A' && w[0] <= 'Z';
+}
+
+// A person's or pet's name: a capitalised word that is a listed first name or no common word.
+bool isName(const std::string& w) {
+    if (!capitalised(w) || w == "I" ||
+        (w.size() > 1 && std::isupper(static_cast<unsigned char>(w[1]))))
+        return false;
+    const Lexicon& lex = lexicon();
+    if (lex.names.count(w))
+        return true;
+    auto it = lex.band.find(lower(w));
+    return it == lex.band.end() || it->second > 50;
+}
+
+std::vector<std::string> tokens(const std::string& text) {
+    static const std::regex word(R"([A-Za-z]+(?:'[a-z]+)?|\d+(?:[.,/]\d+)*|[^\sA-Za-z\d])");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), word);
+         it != std::sregex_iterator(); ++it)
+        out.push_back(it->str());
+    return out;
+}
+
+// The text with names left out and case folded.
+std::string withoutNames(const std::string& text) {
+    std::string out;
+    for (const auto& t : tokens(text)) {
+        std::string w = t;
+        const auto apostrophe = w.find('\'');
+        const std::string base = apostrophe == std::string::npos ? w : w.substr(0, apostrophe);
+        out += (isName(base) ? std::string("~") : lower(w)) + " ";
+    }
+    return out;
+}
+
+std::string textOf(const Json& v) {
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_array()) {
+        std::string s;
+        for (const auto& e : v)
+            s += textOf(e) + " ";
+        return s;
+    }
+    return v.is_null() ? "" : v.dump();
+}
+
+const Json& ruleOf(const Json& item) {
+    static const Json none = Json::object();
+    return item.contains("rule") && item["rule"].is_object() ? item["rule"] : none;
+}
+
+bool held(const std::string& section) {
+    return heldSections().count(section) > 0;
+}
+
+// Sections that still draw from small spaces of questions (relations and rows of pictures,
+// letter shifts, orderings of names) and so repeat themselves and reach across grades: their
+// variety and reuse are reported, not failed, until they draw from tables homed by grade.
+bool reuseHeld(const std::string& section) {
+    static const std::set<std::string> open{"picture_analogies", "picture_classification",
+                                            "picture_series", "logical_selection",
+                                            "word_letter_matrix"};
+    return held(section) && !open.count(section);
+}
+
+void add(WordReport& r, const std::string& section, Problem p) {
+    const bool reuse = p.rule == "variety" || p.rule == "far-reuse";
+    ((reuse ? reuseHeld(section) : held(section)) ? r.problems : r.notes).push_back(std::move(p));
+}
+
+// ---- sentence arrangement: the sentence the rule names, rebuilt from the mixed words.
+
+std::string checkArrangement(const Json& item) {
+    const Json& rule = ruleOf(item);
+    if (!rule.contains("sentence") || !rule["sentence"].is_array())
+        return "the rule names no sentence";
+    std::vector<std::string> sentence;
+    for (const auto& w : rule["sentence"])
+        sentence.push_back(w.get<std::string>());
+    const std::string stem = item.value("stem", Json::object()).value("text", "");
+    static const std::regex shown(R"(:\s*(.*?)\.\s*Which word)");
+    std::smatch m;
+    if (!std::regex_search(stem, m, shown))
+        return "the stem shows no mixed-up words";
+    std::vector<std::string> mixed;
+    {
+        std::string list = m[1].str();
+        std::size_t at = 0;
+        while (at <= list.size()) {
+            const auto comma = list.find(", ", at);
+            mixed.push_back(
+                list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+            if (comma == std::string::npos)
+                break;
+            at = comma + 2;
+        }
+    }
+    std::vector<std::string> a = mixed, b = sentence;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    if (a != b)
+        return "the mixed-up words are not the words of the sentence";
+    if (mixed == sentence)
+        return "the words are shown in the sentence's own order";
+    // Which position is asked, in the stem's own words.
+    static const std::vector<std::pair<std::string, int>> asks{
+        {"FIRST", 0}, {"second", 1}, {"third", 2}, {"fourth", 3}, {"LAST", -1}};
+    int position = -100;
+    for (const auto& [word, pos] : asks)
+        if (stem.find("come " + word + "?") != std::string::npos ||
+            stem.find("come " + word + " ") != std::string::npos)
+            position = pos;
+    if (position == -100)
+        return "the stem asks for no position";
+    const std::string want = position < 0 ? sentence.back() : sentence[position];
+    if (std::count(sentence.begin(), sentence.end(), want) != 1)
+        return "the word asked for is in the sentence twice";
+    const Json& choices = item.at("choices");
+    std::string hit;
+    int capitals = 0;
+    for (const auto& ch : choices) {
+        const std::string t = ch.value("text", "");
+        if (t == want)
+            hit = ch.value("id", "");
+        if (capitalised(t) && !isName(t))
+            ++capitals;
+    }
+    if (hit.empty())
+        return "no choice is the word at that position";
+    if (hit != item.value("answer", ""))
+        return "the sentence gives " + hit + ", the item says " + item.value("answer", "");
+    // The sentence's own capital would give its first word away.
+    for (const auto& w : mixed)
+        if (capitalised(w) && !isName(w))
+            return "shows \"" + w + "\" with a capital, which gives the first word away";
+    int names = 0;
+    for (const auto& w : mixed)
+        names += isName(w) ? 1 : 0;
+    if (position == 0 && names == 1 && isName(want))
+        return "asks for the first word when the only name is first";
+    (void)capitals;
+    return "";
+}
+
+// ---- verbal classification: the category found again from the word table.
+
+std::string checkClassification(const Json& item) {
+    const Json& rule = ruleOf(item);
+    const std::string form = rule.value("form", "");
+    const Json& choices = item.at("choices");
+    const std::string answer = item.value("answer", "");
+    std::vector<const gen::WordCategory*> cats;
+    std::vector<std::string> texts;
+    for (const auto& ch : choices) {
+        texts.push_back(ch.value("text", ""));
+        cats.push_back(gen::categoryOfWord(texts.back()));
+        if (!cats.back())
+            return "\"" + texts.back() + "\" is in no category of the word table";
+    }
+    const gen::WordCategory* group = nullptr;
+    if (form == "goes_with") {
+        const std::string stem = item.value("stem", Json::object()).value("text", "");
+        const auto colon = stem.find(':');
+        if (colon == std::string::npos)
+            return "the stem shows no words";
+        for (const auto& t : tokens(stem.substr(0, colon))) {
+            if (t == ",")
+                continue;
+            const auto* c2 =
+                gen::categoryOfWord(t) ? gen::categoryOfWord(t) : gen::categoryOfWord(lower(t));
+            if (!c2)
+                return "\"" + t + "\" is in no category of the word table";
+            if (group && group != c2)
+                return "the shown words are not of one category";
+            group = c2;
+        }
+        std::vector<std::string> hits;
+        for (std::size_t i = 0; i < cats.size(); ++i)
+            if (cats[i] == group)
+                hits.push_back(choices[i].value("id", ""));
+        if (hits.size() != 1)
+            return std::to_string(hits.size()) + " choices are " + group->name;
+        if (hits[0] != answer)
+            return "the table gives " + hits[0] + ", the item says " + answer;
+    } else if (form == "odd_one_out") {
+        // The group's category is the one all but one choice share.
+        std::map<const gen::WordCategory*, int> count;
+        for (const auto* c : cats)
+            ++count[c];
+        for (const auto& [c, n] : count)
+            if (n == static_cast<int>(cats.size()) - 1)
+                group = c;
+        if (!group)
+            return "no category holds all choices but one";
+        for (std::size_t i = 0; i < cats.size(); ++i)
+            if (cats[i] != group && choices[i].value("id", "") != answer)
+                return "the table gives " + choices[i].value("id", "") + ", the item says " +
+                       answer;
+    } else {
+        return "";
+    }
+    for (std::size_t i = 0; i < cats.size(); ++i)
+        if (cats[i] != group && !gen::relatedCategories(*cats[i], *group))
+            return "wrong choice \"" + texts[i] + "\" is from an unrelated category (" +
+                   cats[i]->name + " beside " + group->name + ")";
+    return "";
+}
+
+// ---- following directions: every clue tested on every row shown.
+
+bool clueHolds(const Json& clue, const std::vector<std::string>& row) {
+    auto at = [&](const std::string& name) {
+        auto it = std::find(row.begin(), row.end(), name);
+        return it == row.end() ? -100 : static_cast<int>(it - row.begin());
+    };
+    const std::string type = clue.value("type", "");
+    const int a = at(clue.value("a", ""));
+    const int b = clue.contains("b") ? at(clue.value("b", "")) : -100;
+    const int c = clue.contains("c") ? at(clue.value("c", "")) : -100;
+    const int n = static_cast<int>(row.size());
+    if (a < 0)
+        return false;
+    if (type == "first")
+        return a == 0;
+    if (type == "last")
+        return a == n - 1;
+    if (type == "middle")
+        return n % 2 == 1 && a == n / 2;
+    if (type == "right_after")
+        return b >= 0 && a == b + 1;
+    if (type == "right_before")
+        return b >= 0 && a == b - 1;
+    if (type == "somewhere_before")
+        return b >= 0 && a < b;
+    if (type == "next_to")
+        return b >= 0 && std::abs(a - b) == 1;
+    if (type == "not_next_to")
+        return b >= 0 && std::abs(a - b) != 1;
+    if (type == "between")
+        return b >= 0 && c >= 0 && ((b < a && a < c) || (c < a && a < b));
+    if (type == "not_at_an_end")
+        return a != 0 && a != n - 1;
+    return false;
+}
+
+std::string checkDirections(const Json& item) {
+    const Json& rule = ruleOf(item);
+    if (!rule.contains("clues") || !rule.contains("rows"))
+        return "the rule records no clues or no rows";
+    const Json& clues = rule["clues"];
+    const Json& rows = rule["rows"];
+    const Json& choices = item.at("choices");
+    if (!rows.is_array() || rows.size() != choices.size())
+        return "the rule lists no row for every choice";
+    auto fits = [&](const std::vector<std::string>& row, int skip) {
+        for (int k = 0; k < static_cast<int>(clues.size()); ++k)
+            if (k != skip && !clueHolds(clues[k], row))
+                return false;
+        return true;
+    };
+    std::vector<std::vector<std::string>> shown;
+    for (const auto& r : rows)
+        shown.push_back(r.get<std::vector<std::string>>());
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (fits(shown[i], -1))
+            hits.push_back(choices[i].value("id", ""));
+    if (hits.size() != 1)
+        return std::to_string(hits.size()) + " choices fit every direction";
+    if (hits[0] != item.value("answer", ""))
+        return "the directions give " + hits[0] + ", the item says " + item.value("answer", "");
+    // The choice's words must name its row.
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        std::string said;
+        for (const auto& s : shown[i])
+            said += (said.empty() ? "" : ", ") + std::regex_replace(s, std::regex("_"), " ");
+        if (choices[i].value("text", "") != said)
+            return "choice " + choices[i].value("id", "") + " does not read as its row";
+    }
+    // Every direction is needed to tell the choices apart.
+    if (clues.size() > 1)
+        for (int k = 0; k < static_cast<int>(clues.size()); ++k) {
+            int n = 0;
+            for (const auto& r : shown)
+                n += fits(r, k) ? 1 : 0;
+            if (n < 2)
+                return "direction " + std::to_string(k + 1) + " (" + clues[k].value("type", "") +
+                       ") is not needed: the others already pick the answer";
+        }
+    // The stem must speak of every thing in the clues.
+    const std::string stem = item.value("stem", Json::object()).value("text", "");
+    for (const auto& clue : clues)
+        for (const char* key : {"a", "b", "c"})
+            if (clue.contains(key)) {
+                const std::string said =
+                    std::regex_replace(clue.value(key, ""), std::regex("_"), " ");
+                if (stem.find(said) == std::string::npos)
+                    return "the directions never name the " + said;
+            }
+    return "";
+}
+
+std::string objectField(const gen::ObjectInfo& o, const std::string& field) {
+    if (field == "category")
+        return o.category;
+    if (field == "habitat")
+        return o.habitat;
+    if (field == "use")
+        return o.use;
+    if (field == "material")
+        return o.material;
+    return "";
+}
+
+// The words whose rarity makes a word item hard: the word asked about and the answer (and the
+// pairs and groups shown), from the rule; 0 when the section has none.
+int itemBand(const std::string& section, const Json& item) {
+    const Json& rule = ruleOf(item);
+    std::vector<std::string> words{rule.value("key", "")};
+    if (section == "antonyms")
+        words.push_back(rule.value("word", ""));
+    else if (section == "verbal_analogies") {
+        for (const auto& w : rule.value("pair", Json::array()))
+            words.push_back(textOf(w));
+        words.push_back(rule.value("given", ""));
+    } else if (section == "verbal_classification") {
+        for (const auto& w : rule.value("group", Json::array()))
+            words.push_back(textOf(w));
+    } else if (section != "sentence_completion")
+        return 0;
+    int band = 0;
+    for (const auto& w : words)
+        if (!w.empty() && w.find(' ') == std::string::npos)
+            band = std::max(band, wordBand(w));
+    return band;
+}
+
+// Picture classification that finds the one that belongs: every wrong picture is of the living
+// world when the top ones are, and of the made world when they are, so none is ruled out at a
+// glance for being a thing of another world.
+std::string checkPictureKinds(const Json& item) {
+    const Json& rule = ruleOf(item);
+    if (rule.value("kind", "") != "category" || !rule.contains("stem") || rule["stem"].empty())
+        return "";
+    const auto* top = gen::objectNamed(rule["stem"][0].get<std::string>());
+    if (!top)
+        return "";
+    const Json& values = rule.value("values", Json::array());
+    const Json& choices = item.at("choices");
+    for (std::size_t i = 0; i < values.size() && i < choices.size(); ++i) {
+        if (choices[i].value("id", "") == item.value("answer", ""))
+            continue;
+        const auto* o = gen::objectNamed(values[i].get<std::string>());
+        if (o && o->alive != top->alive)
+            return "wrong choice " + o->name + " is from an unrelated kind (" +
+                   (o->alive ? "living" : "made") + " beside " + (top->alive ? "living" : "made") +
+                   " things)";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string underlyingQuestion(const Json& item) {
+    const Json& rule = ruleOf(item);
+    std::string key;
+    if (rule.contains("sentence"))
+        key = withoutNames(textOf(rule["sentence"]));
+    else
+        key = withoutNames(item.value("stem", Json::object()).value("text", ""));
+    if (rule.contains("group")) { // the words shown together are the question, not choices
+        std::vector<std::string> g;
+        for (const auto& w : rule["group"])
+            g.push_back(textOf(w));
+        std::sort(g.begin(), g.end());
+        key += "|" + textOf(Json(g));
+    }
+    std::set<std::string> choicePictures;
+    for (const auto& ch : item.at("choices")) {
+        if (ch.contains("image"))
+            choicePictures.insert(ch.value("image", ""));
+        if (ch.value("id", "") == item.value("answer", ""))
+            key += "|=" + ch.value("image", "") + "/" + withoutNames(ch.value("text", ""));
+    }
+    for (const auto& a : item.value("assets", Json::array()))
+        if (!choicePictures.count(a.get<std::string>()))
+            key += "|" + a.get<std::string>();
+    if (item.contains("layout"))
+        key += "|" + item["layout"].dump();
+    return key;
+}
+
+std::string checkOddCategory(const Json& item) {
+    const Json& rule = ruleOf(item);
+    const std::string field = rule.value("field", "");
+    const Json& values = rule.value("values", Json::array());
+    const Json& choices = item.at("choices");
+    if (!values.is_array() || values.size() != choices.size() || choices.size() < 3)
+        return "the rule lists no value for every choice";
+    std::vector<const gen::ObjectInfo*> objects;
+    std::map<std::string, int> count;
+    for (const auto& v : values) {
+        const auto* o = gen::objectNamed(v.get<std::string>());
+        if (!o)
+            return "unknown object " + v.get<std::string>();
+        objects.push_back(o);
+        ++count[objectField(*o, field)];
+    }
+    std::string shared;
+    for (const auto& [value, n] : count)
+        if (n == static_cast<int>(objects.size()) - 1)
+            shared = value;
+    if (shared.empty())
+        return "no " + field + " is shared by all choices but one";
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objectField(*objects[i], field) != shared)
+            odd = i;
+    if (choices[odd].value("id", "") != item.value("answer", ""))
+        return "the odd picture is " + choices[odd].value("id", "") + ", the item says " +
+               item.value("answer", "");
+    if (objectField(*objects[odd], field).empty())
+        return "the odd picture has no " + field;
+    const auto* first = objects[odd == 0 ? 1 : 0];
+    if (objects[odd]->alive != first->alive)
+        return "the odd picture " + objects[odd]->name + " is from an unrelated kind";
+    static const std::set<std::pair<std::string, std::string>> alike{
+        {"pond", "river"}, {"forest", "jungle"}, {"ocean", "river"}, {"garden", "farm"}};
+    const std::string oddValue = objectField(*objects[odd], field);
+    if (alike.count({oddValue, shared}) || alike.count({shared, oddValue}))
+        return "the odd picture's " + field + " (" + oddValue + ") could pass for " + shared;
+    return "";
+}
+
+bool wordListInstalled() {
+    return lexicon().installed;
+}
+
+int wordBand(const std::string& word) {
+    const auto& band = lexicon().band;
+    auto it = band.find(word);
+    if (it == band.end())
+        it = band.find(lower(word));
+    return it == band.end() ? 0 : it->second;
+}
+
+std::string onePlusPlural(const std::string& text) {
+    // Only the numeral: "which one grows" is a pronoun and a verb.
+    static const std::regex one(R"(\b(1) ([a-z]+)\b)");
+    static const std::set<std::string> singularS{
+        "bus",  "glass", "class", "dress", "grass", "cactus", "octopus", "walrus", "circus",
+        "lens", "is",    "was",   "has",   "does",  "gas",    "plus",    "less",   "minus",
+        "news", "this",  "focus", "virus", "chess", "boss",   "kiss",    "mess",   "moss",
+        "pass", "press", "cross", "bonus", "atlas", "iris",   "canvas",  "series", "species"};
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), one);
+         it != std::sregex_iterator(); ++it) {
+        const std::string w = (*it)[2].str();
+        if (w.size() < 3 || w.back() != 's' || singularS.count(w) || w.ends_with("ss") ||
+            w.ends_with("us") || w.ends_with("is"))
+            continue;
+        // "1 of", "one more": only nouns count; a plural is a listed word whose singular is too.
+        const std::string stem1 = w.substr(0, w.size() - 1);
+        const std::string stem2 = w.size() > 3 ? w.substr(0, w.size() - 2) : "";
+        const bool stem3 = w.ends_with("ies") && wordBand(w.substr(0, w.size() - 3) + "y") > 0;
+        if (wordBand(stem1) > 0 || (w.ends_with("es") && wordBand(stem2) > 0) || stem3 ||
+            !wordListInstalled())
+            return it->str();
+    }
+    return "";
+}
+
+std::string pluralWithSingularVerb(const std::string& text) {
+    // At the start of a sentence or after "the": a plural noun, then is / was / has / goes /
+    // does.
+    // "Scissors is to cut as..." is the fixed form of an analogy, not a sentence.
+    static const std::regex subject(
+        R"((?:^|[.!?]\s+|\b[Tt]he\s+)([A-Za-z]+)\s+(is|was|has|goes|does|keeps|holds|makes)\b(?! to\b))");
+    static const std::set<std::string> notPlural{
+        "this",  "his",         "its",     "is",      "was",      "has",    "does",    "us",
+        "yes",   "as",          "news",    "series",  "species",  "bus",    "glass",   "grass",
+        "dress", "class",       "cactus",  "octopus", "walrus",   "lens",   "chess",   "iris",
+        "gas",   "mathematics", "physics", "less",    "nobody's", "always", "perhaps", "sometimes"};
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), subject);
+         it != std::sregex_iterator(); ++it) {
+        const std::string raw = (*it)[1].str();
+        const std::string w = lower(raw);
+        if (w.size() < 3 || w.back() != 's' || notPlural.count(w) || w.ends_with("ss") ||
+            w.ends_with("us") || w.ends_with("is") || isName(raw))
+            continue;
+        const bool plural = wordBand(w.substr(0, w.size() - 1)) > 0 ||
+                            (w.ends_with("es") && wordBand(w.substr(0, w.size() - 2)) > 0) ||
+                            (w.ends_with("ies") && wordBand(w.substr(0, w.size() - 3) + "y") > 0);
+        // Words only ever plural: scissors, glasses, pants, headphones, sunglasses...
+        static const std::set<std::string> pluralOnly{
+            "scissors", "glasses", "sunglasses", "pants",   "headphones", "jeans",   "shorts",
+            "pajamas",  "pliers",  "tongs",      "goggles", "binoculars", "mittens", "boots"};
+        if (plural || pluralOnly.count(w))
+            return raw + " " + (*it)[2].str();
+    }
+    return "";
+}
+
+std::vector<int> gradesOfSlug(const std::string& slug) {
+    static const std::vector<std::string> grades{"K", "1", "2", "3", "4", "5", "6", "7", "8"};
+    std::vector<int> out;
+    for (TestId t : {TestId::cogat, TestId::ccat, TestId::olsat, TestId::nnat})
+        for (int g = 0; g < 9; ++g)
+            if (packSlug(t, levelForGrade(t, grades[g])) == slug)
+                out.push_back(g);
+    return out;
+}
+
+WordReport checkWords(const PackView& pack) {
+    WordReport r;
+    const std::vector<int> grades = gradesOfSlug(pack.slug);
+    const gen::difficulty::Family family = gen::difficulty::familyOfGrade(
+        grades.empty() ? 3.0 : (grades.front() + grades.back()) / 2.0);
+    std::map<std::string, const Json*> byId;
+    for (const auto& item : pack.items)
+        byId[item.value("id", "")] = &item;
+    for (const auto& section : pack.pack.at("sections")) {
+        const std::string key = section.value("key", "");
+        std::set<std::string> underlying;
+        std::map<int, std::vector<int>> bands; // difficulty -> item bands
+        for (const auto& idJson : section.at("items")) {
+            auto it = byId.find(idJson.get<std::string>());
+            if (it == byId.end())
+                continue;
+            const Json& item = *it->second;
+            const std::string id = item.value("id", "?");
+            underlying.insert(underlyingQuestion(item));
+            std::vector<std::pair<std::string, std::string>> texts{
+                {"stem", item.value("stem", Json::object()).value("text", "")},
+                {"explanation", item.value("explanation", Json::object()).value("text", "")}};
+            for (const auto& ch : item.at("choices"))
+                texts.push_back({"choice " + ch.value("id", ""), ch.value("text", "")});
+            for (const auto& [part, text] : texts) {
+                if (auto bad = onePlusPlural(text); !bad.empty())
+                    add(r, key, {pack.slug, id, "one-plural", part + " says \"" + bad + "\""});
+                if (part.starts_with("choice"))
+                    continue;
+                if (auto bad = pluralWithSingularVerb(text); !bad.empty())
+                    add(r, key, {pack.slug, id, "agreement", part + " says \"" + bad + "\""});
+            }
+            const int d = item.value("difficulty", 3);
+            const gen::difficulty::Bounds* b = gen::difficulty::boundsFor(key, family, d);
+            if (b && b->maxWordBand > 0) {
+                const int band = itemBand(key, item);
+                bands[d].push_back(band);
+                if (band > b->maxWordBand)
+                    add(r, key,
+                        {pack.slug, id, "word-band",
+                         "uses a word of band " + std::to_string(band) + ", rarer than " +
+                             std::to_string(b->maxWordBand) + " allowed at difficulty " +
+                             std::to_string(d)});
+            }
+            if (b && key == "following_directions") {
+                const int steps =
+                    static_cast<int>(ruleOf(item).value("clues", Json::array()).size());
+                if (steps < b->minSteps || steps > b->maxSteps)
+                    add(r, key,
+                        {pack.slug, id, "steps",
+                         "gives " + std::to_string(steps) + " directions where the model wants " +
+                             std::to_string(b->minSteps) + " to " + std::to_string(b->maxSteps)});
+            }
+            std::string why;
+            if (key == "sentence_arrangement")
+                why = checkArrangement(item);
+            else if (key == "verbal_classification")
+                why = checkClassification(item);
+            else if (key == "following_directions")
+                why = checkDirections(item);
+            else if (key == "picture_classification")
+                why = checkPictureKinds(item);
+            if (!why.empty())
+                add(r, key, {pack.slug, id, "words", why});
+        }
+        // Rarer words as the level rises: the median item of a difficulty reaches the band.
+        for (auto& [d, list] : bands) {
+            const gen::difficulty::Bounds* b = gen::difficulty::boundsFor(key, family, d);
+            if (!b || list.empty() || !wordListInstalled())
+                continue;
+            std::sort(list.begin(), list.end());
+            const int median = list[list.size() / 2];
+            if (median < b->minWordBand)
+                add(r, key,
+                    {pack.slug, key, "word-band",
+                     "difficulty " + std::to_string(d) + " words have median band " +
+                         std::to_string(median) + ", commoner than the " +
+                         std::to_string(b->minWordBand) + " the model wants"});
+        }
+        if (underlying.size() < kMinDistinct)
+            add(r, key,
+                {pack.slug, key, "variety",
+                 "has " + std::to_string(underlying.size()) +
+                     " different questions (names and wrong choices aside), fewer than " +
+                     std::to_string(kMinDistinct)});
+    }
+    return r;
+}
+
+WordReport checkAcrossPacks(const std::vector<PackView>& packs) {
+    WordReport r;
+    struct Seen {
+        std::string slug, id;
+        std::vector<int> grades;
+    };
+    // section + question -> where it was first met, per pack
+    std::map<std::string, std::vector<Seen>> seen;
+    for (const auto& pack : packs) {
+        const std::vector<int> grades = gradesOfSlug(pack.slug);
+        std::map<std::string, const Json*> byId;
+        for (const auto& item : pack.items)
+            byId[item.value("id", "")] = &item;
+        for (const auto& section : pack.pack.at("sections")) {
+            const std::string key = section.value("key", "");
+            std::set<std::string> mine;
+            for (const auto& idJson : section.at("items")) {
+                auto it = byId.find(idJson.get<std::string>());
+                if (it == byId.end())
+                    continue;
+                const Json& item = *it->second;
+                const std::string q = key + "#" + underlyingQuestion(item);
+                if (!mine.insert(q).second)
+                    continue;
+                auto& list = seen[q];
+                for (const auto& s : list) {
+                    int gap = 99;
+                    for (int a : s.grades)
+                        for (int b : grades)
+                            gap = std::min(gap, std::abs(a - b));
+                    if (gap >= 2) {
+                        add(r, key,
+                            {pack.slug, item.value("id", ""), "far-reuse",
+                             "asks the same as " + s.id + " of " + s.slug + ", " +
+                                 std::to_string(gap) + " grades away"});
+                        break;
+                    }
+                }
+                list.push_back({pack.slug, item.value("id", ""), grades});
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace qv::packgen
