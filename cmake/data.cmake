@@ -19,4 +19,11 @@ foreach(family Fredoka Nunito)
         DEPENDS ${QV_FONT_CACHE}/OFL-${family}.txt)
     list(APPEND QV_DATA_OUTPUTS ${out})
 endforeach()
+# The emoji font is the system's; its licence ships with the pictures drawn from it.
+set(out ${QV_DATA_DIR}/assets/licences/OFL-NotoColorEmoji.txt)
+add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            ${CMAKE_SOURCE_DIR}/assets/licences/OFL-NotoColorEmoji.txt ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/licences/OFL-NotoColorEmoji.txt)
+list(APPEND QV_DATA_OUTPUTS ${out})
 add_custom_target(qv_data_files ALL DEPENDS ${QV_DATA_OUTPUTS})

@@ -41,6 +41,14 @@ LicenceRegistry::Collector fontLicences(std::string assetsRoot) {
             out.push_back({std::string("Font ") + font, std::string(text, size)});
             g_free(text);
         }
+        // The emoji pictures of the packs are drawn from the system's Noto Color Emoji.
+        gchar* emoji = nullptr;
+        gsize emojiSize = 0;
+        if (g_file_get_contents((root + "/assets/licences/OFL-NotoColorEmoji.txt").c_str(), &emoji,
+                                &emojiSize, nullptr)) {
+            out.push_back({"Font Noto Color Emoji", std::string(emoji, emojiSize)});
+            g_free(emoji);
+        }
         return out;
     };
 }

@@ -11,7 +11,10 @@
 namespace qv::gen::fig {
 namespace {
 
-const std::vector<std::string> kColours{"red", "blue", "green", "yellow", "purple", "orange"};
+// Colours of figures: each stands apart from every other in the test-day black-and-white style
+// and to a colour-blind child (their shades are spread from dark purple to light yellow), so a
+// colour never hides the answer.
+const std::vector<std::string> kColours{"red", "blue", "green", "yellow", "purple"};
 const std::vector<std::string> kPats{"solid", "striped", "dotted", "empty"};
 const std::vector<std::string> kInner{"dot", "square", "triangle"};
 
@@ -36,8 +39,16 @@ std::vector<std::string> shapesFor(double level, int difficulty) {
     return s;
 }
 
+// A cell as it is drawn: the colour of a shape drawn white does not show.
+Cell asDrawn(Cell c) {
+    c = normalized(c);
+    if (c.pat == "empty" && c.shape.rfind("obj:", 0) != 0)
+        c.colour.clear();
+    return c;
+}
+
 bool sameLook(const Cell& a, const Cell& b) {
-    return normalized(a) == normalized(b);
+    return asDrawn(a) == asDrawn(b);
 }
 
 // Adds b to list unless something that looks the same is there.
@@ -214,28 +225,34 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
             c.rot = (a.rot + 180) % 360;
         }
     }
-    // The bottom picture differs from the top one in something that does not change.
+    // The bottom picture differs from the top one in something that does not change, as it
+    // is drawn: after the changing attributes are copied from the top picture, and never by a
+    // colour that a shape drawn white hides. When the top picture is white and gains a pattern,
+    // the colour it shows comes from the top right picture, so the bottom one keeps that colour.
+    const bool hiddenColour = a.pat == "empty" && !has("colour");
     for (int guard = 0; guard < 50; ++guard) {
-        if (!has("colour") && rng.chance(0.7))
+        if (!has("colour") && !hiddenColour && rng.chance(0.7))
             c.colour = other(rng, kColours, a.colour, b.colour);
         if (!has("shape") && !has("rot") && rng.chance(0.7))
             c.shape = other(rng, shapes, a.shape, b.shape);
         if (!has("pat") && (!young || difficulty >= 3) && rng.chance(0.4))
             c.pat = other(rng, kPats, a.pat, noPat);
+        // Copy categorical attributes so c matches a where a change happens.
+        for (const auto& attr : changed) {
+            if (attr == "colour")
+                c.colour = a.colour;
+            if (attr == "shape")
+                c.shape = a.shape;
+            if (attr == "pat")
+                c.pat = a.pat;
+        }
+        if (!has("shape") && has("rot"))
+            c.shape = a.shape;
+        if (c.pat == "empty" && !has("colour"))
+            c.colour = a.colour;
         if (!sameLook(c, a))
             break;
     }
-    // Copy categorical attributes so c matches a where a change happens.
-    for (const auto& attr : changed) {
-        if (attr == "colour")
-            c.colour = a.colour;
-        if (attr == "shape")
-            c.shape = a.shape;
-        if (attr == "pat")
-            c.pat = a.pat;
-    }
-    if (!has("shape") && has("rot"))
-        c.shape = a.shape;
     Cell d = c;
     for (const auto& attr : changed) {
         if (attr == "colour")
@@ -629,6 +646,7 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     const std::string rowAttr = attrs[0], colAttr = attrs[1];
     const bool latin = n == 3 && difficulty >= 3;
     const std::string thirdAttr = n == 3 && difficulty >= 5 ? attrs[2] : "";
+    const bool colourRules = rowAttr == "colour" || colAttr == "colour" || thirdAttr == "colour";
     auto values = [&](const std::string& attr) {
         std::vector<Json> v;
         if (attr == "shape")
@@ -637,9 +655,12 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         if (attr == "colour")
             for (int i : rng.sample(kColours.size(), n))
                 v.push_back(kColours[i]);
+        // A shape drawn white shows no colour: where colour follows a rule, every shape
+        // keeps some of it.
         if (attr == "pat")
             for (int i : rng.sample(3, n))
-                v.push_back(std::vector<std::string>{"solid", "striped", "empty"}[i]);
+                v.push_back(colourRules ? std::vector<std::string>{"solid", "striped", "dotted"}[i]
+                                        : std::vector<std::string>{"solid", "striped", "empty"}[i]);
         if (attr == "size")
             for (int i : rng.sample(3, n))
                 v.push_back(i + 1);

@@ -181,8 +181,8 @@ Cell randomCell(Rng& rng, double level, bool patterns) {
     static const std::vector<std::string> shapes{"circle", "square",  "triangle", "star",
                                                  "heart",  "diamond", "hexagon",  "pentagon",
                                                  "cross",  "arrow"};
-    static const std::vector<std::string> colours{"red",    "blue",   "green",
-                                                  "yellow", "purple", "orange"};
+    // The figure colours that stay apart in black and white and to colour-blind children.
+    static const std::vector<std::string> colours{"red", "blue", "green", "yellow", "purple"};
     Cell c;
     const int nShapes = 5 + int(std::round(level * 5));
     c.shape = shapes[rng.below(std::min<std::size_t>(nShapes, shapes.size()))];

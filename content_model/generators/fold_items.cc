@@ -4,15 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qv::gen::fig {
 namespace {
-
-struct FoldKind {
-    Line line;
-    double keep;
-    std::string phrase;
-};
 
 V reflect(V v, const Line& l) {
     const V u = l.dir.unit();
@@ -111,6 +106,223 @@ void drawHoles(Drawing& d, const std::vector<Hole>& holes, double ox, double oy,
     }
 }
 
+// Signed distance of a point from the edges of a convex polygon: positive inside, and outside
+// never more negative than the true distance.
+double depthIn(const std::vector<V>& poly, V p) {
+    double a = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const V s = poly[i], t = poly[(i + 1) % poly.size()];
+        a += s.x * t.y - s.y * t.x;
+    }
+    const double turn = a > 0 ? 1 : -1;
+    double best = 1e9;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const V s = poly[i], t = poly[(i + 1) % poly.size()];
+        const V e = t - s;
+        const double len = std::hypot(e.x, e.y);
+        if (len < 1e-12)
+            continue;
+        best = std::min(best, turn * (e.x * (p.y - s.y) - e.y * (p.x - s.x)) / len);
+    }
+    return best;
+}
+
+double area(const std::vector<V>& poly) {
+    double a = 0;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const V s = poly[i], t = poly[(i + 1) % poly.size()];
+        a += s.x * t.y - s.y * t.x;
+    }
+    return std::abs(a) / 2;
+}
+
+// The rim of a hole as drawn, with its centre, finely enough that a hole reaching onto a piece
+// of paper shows a rim point on it.
+std::vector<V> rimOf(const Hole& h) {
+    std::vector<V> pts{h.c};
+    auto along = [&pts](const std::vector<V>& corners) {
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            for (int k = 0; k < 16; ++k)
+                pts.push_back(corners[i] +
+                              (corners[(i + 1) % corners.size()] - corners[i]) * (k / 16.0));
+    };
+    if (h.shape == HoleShape::circle) {
+        for (int k = 0; k < 48; ++k)
+            pts.push_back(h.c + V{std::cos(k * M_PI / 24), std::sin(k * M_PI / 24)} * h.r);
+    } else if (h.shape == HoleShape::square) {
+        along({h.c + V{-h.r, -h.r}, h.c + V{h.r, -h.r}, h.c + V{h.r, h.r}, h.c + V{-h.r, h.r}});
+    } else {
+        const V q{-h.dir.y, h.dir.x};
+        along({h.c + h.dir * (1.2 * h.r), h.c - h.dir * (0.8 * h.r) + q * h.r,
+               h.c - h.dir * (0.8 * h.r) - q * h.r});
+    }
+    return pts;
+}
+
+// Where a hole lies against a piece of paper: wholly on it, wholly off it, or across its edge
+// (a notch nobody could draw as a hole).
+enum class Lies { on, off, across };
+
+Lies liesOn(const Hole& h, const std::vector<V>& region) {
+    constexpr double kMargin = 0.015;
+    bool allIn = true, allOut = true;
+    for (V p : rimOf(h)) {
+        const double d = depthIn(region, p);
+        allIn = allIn && d >= kMargin;
+        allOut = allOut && d <= -kMargin;
+    }
+    return allIn ? Lies::on : allOut ? Lies::off : Lies::across;
+}
+
+double distanceTo(const Line& l, V p) {
+    const V u = l.dir.unit(), d = p - l.point;
+    return std::abs(u.x * d.y - u.y * d.x);
+}
+
+// Opens one fold: a hole stays where paper lay under it before the fold, and gets a mirror copy
+// only where the folded-over part of the sheet lay. Empty when a hole sits across an edge of
+// either.
+std::optional<std::vector<Hole>> openFold(const std::vector<Hole>& holes, const Fold& f,
+                                          const std::vector<V>& before) {
+    std::vector<Hole> out;
+    for (const auto& h : holes) {
+        if (distanceTo(f.line, h.c) < 1.35 * h.r + 0.02)
+            return std::nullopt;
+        const Hole copy = tidy({reflect(h.c, f.line), h.shape, reflectDir(h.dir, f.line), h.r});
+        for (const Hole& c : {h, copy}) {
+            const Lies l = liesOn(c, before);
+            if (l == Lies::across)
+                return std::nullopt;
+            if (l == Lies::on)
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A fold moves a part of the sheet over the rest; it is made only when the part lands wholly on
+// paper, so the folded sheet's outline is the part that stays.
+bool landsOnPaper(const std::vector<V>& region, const Fold& f) {
+    const auto moved = clip(region, f.line, -f.keep);
+    const auto kept = clip(region, f.line, f.keep);
+    if (moved.size() < 3 || kept.size() < 3)
+        return false;
+    for (V p : moved)
+        if (depthIn(kept, reflect(p, f.line)) < -1e-6)
+            return false;
+    return true;
+}
+
+std::string sideWords(V d, bool corner) {
+    const double len = std::hypot(d.x, d.y);
+    const bool vertical = std::abs(d.y) > 0.38 * len, horizontal = std::abs(d.x) > 0.38 * len;
+    std::string s;
+    if (vertical)
+        s += d.y < 0 ? "top" : "bottom";
+    if (horizontal)
+        s += std::string(s.empty() ? "" : " ") + (d.x < 0 ? "left" : "right");
+    return s + (corner || (vertical && horizontal) ? " corner" : " part");
+}
+
+enum class FoldType { half, slanted, corner };
+
+struct FoldChoice {
+    Fold fold;
+    FoldType kind;
+};
+
+// The folds a child could make on the sheet as it lies: in half across or along, along a
+// slanted line at 45 degrees through the middle, or a corner folded in; each one only when
+// the moved part lands on paper.
+std::vector<FoldChoice> foldsFor(const std::vector<V>& region, Rng& rng) {
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (V p : region) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    const V mid{(x0 + x1) / 2, (y0 + y1) / 2};
+    const V c = centroid(region);
+    std::vector<FoldChoice> out;
+    auto offer = [&](Line l, FoldType kind) {
+        for (double keep : {1.0, -1.0}) {
+            Fold f{l, keep, ""};
+            if (!landsOnPaper(region, f))
+                continue;
+            const auto moved = clip(region, l, -keep);
+            if (area(moved) < 0.06 * area(region))
+                continue;
+            const V towards = centroid(moved) - c;
+            if (kind == FoldType::half && l.dir.x == 0)
+                f.phrase = towards.x < 0 ? "the left side over to the right"
+                                         : "the right side over to the left";
+            else if (kind == FoldType::half)
+                f.phrase =
+                    towards.y < 0 ? "the top down onto the bottom" : "the bottom up onto the top";
+            else
+                f.phrase = "the " + sideWords(towards, kind == FoldType::corner) +
+                           " over the slanted line";
+            out.push_back({f, kind});
+        }
+    };
+    offer({mid, {0, 1}}, FoldType::half);
+    offer({mid, {1, 0}}, FoldType::half);
+    offer({mid, {1, 1}}, FoldType::slanted);
+    offer({mid, {1, -1}}, FoldType::slanted);
+    // A corner of the sheet folded in: the line cuts off a small right triangle at a square
+    // corner, as far along both edges.
+    for (std::size_t i = 0; i < region.size(); ++i) {
+        const V p = region[i], a = region[(i + region.size() - 1) % region.size()],
+                b = region[(i + 1) % region.size()];
+        const V ea = a - p, eb = b - p;
+        const double la = std::hypot(ea.x, ea.y), lb = std::hypot(eb.x, eb.y);
+        if (la < 1e-9 || lb < 1e-9 || std::abs(ea.x * eb.x + ea.y * eb.y) > 1e-6 * la * lb)
+            continue;
+        const double t = std::min(la, lb) * (0.4 + 0.15 * rng.unit());
+        const V s = p + ea.unit() * t, e = p + eb.unit() * t;
+        const Line l{s, e - s};
+        // keep the side away from the corner
+        const V u = l.dir.unit(), d = p - l.point;
+        const double cornerSide = u.x * d.y - u.y * d.x > 0 ? 1 : -1;
+        const std::size_t before = out.size();
+        offer(l, FoldType::corner);
+        std::erase_if(out, [&](const FoldChoice& fc) {
+            return &fc - out.data() >= std::ptrdiff_t(before) && fc.fold.keep == cornerSide;
+        });
+    }
+    return out;
+}
+
+// 0 for the youngest levels to 3 for the oldest.
+int bandOf(const PackContext& pack) {
+    return std::min(3, int(levelOf(pack) * 4));
+}
+
+// How many folds, which kinds and how many holes, by level and difficulty: older children fold
+// more often, along slanted lines and with corners folded in, and punch more holes.
+struct FoldPlan {
+    int folds = 1;
+    bool slanted = false, corners = false, special = false; // special: one fold must be odd
+    int holes = 1;
+};
+
+FoldPlan planFor(int band, int difficulty, int maxFolds) {
+    static const int kFolds[4][5] = {
+        {1, 1, 2, 2, 2}, {1, 2, 2, 3, 3}, {2, 2, 3, 3, 3}, {2, 3, 3, 3, 3}};
+    static const int kHoles[4][5] = {
+        {1, 1, 1, 2, 2}, {1, 1, 2, 2, 3}, {1, 2, 2, 3, 3}, {1, 2, 3, 3, 3}};
+    FoldPlan p;
+    p.folds = std::min(maxFolds, kFolds[band][difficulty - 1]);
+    p.holes = kHoles[band][difficulty - 1];
+    p.slanted = difficulty >= 4 - std::min(band, 2);
+    p.corners = band >= 1 && difficulty >= 5 - std::min(band, 2);
+    p.special = difficulty == 5 || (band >= 2 && difficulty >= 4);
+    return p;
+}
+
+void drawHolesInto(Drawing& d, const std::vector<Hole>& holes) {
+    drawHoles(d, holes, 10, 10, 100);
+}
+
 Drawing sheet(const std::vector<V>& region, const std::vector<Hole>& holes, const Line* foldLine) {
     Drawing d(120, 120);
     const double o = 10, s = 100;
@@ -119,16 +331,13 @@ Drawing sheet(const std::vector<V>& region, const std::vector<Hole>& holes, cons
     for (const auto& v : region)
         pts.push_back({o + v.x * s, o + v.y * s});
     d.polygon(pts, "#bfe3ff", Pattern::solid, 2.5);
-    drawHoles(d, holes, o, o, s);
+    drawHolesInto(d, holes);
     if (foldLine) {
-        // The fold line across the sheet, dashed by short strokes.
+        // The fold line across the sheet as it lies, dashed by short strokes.
         const V u = foldLine->dir.unit();
         for (double t = -1.5; t < 1.5; t += 0.08) {
             const V a = foldLine->point + u * t, b = foldLine->point + u * (t + 0.045);
-            auto inside = [](V v) {
-                return v.x >= -0.001 && v.x <= 1.001 && v.y >= -0.001 && v.y <= 1.001;
-            };
-            if (inside(a) && inside(b))
+            if (depthIn(region, a) > -0.002 && depthIn(region, b) > -0.002)
                 d.path({{o + a.x * s, o + a.y * s}, {o + b.x * s, o + b.y * s}}, "red", 2.5);
         }
     }
@@ -140,17 +349,18 @@ Drawing sheet(const std::vector<V>& region, const std::vector<Hole>& holes, cons
 Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed,
                    int maxFolds, bool shapes) {
     Rng rng(seed);
-    const int folds = std::min(maxFolds, difficulty <= 2 ? 1 : difficulty <= 4 ? 2 : 3);
+    const int band = bandOf(pack);
+    const FoldPlan plan = planFor(band, difficulty, maxFolds);
+    const bool mixedShapes = shapes || (band >= 2 && difficulty >= 4);
     FoldSolution sol;
-    std::vector<V> region;
     std::vector<Hole> punched;
-    V centre;
+    int odd = 0; // slanted and corner folds made
     // Every hole lies wholly on the open sheet, apart from the others: one off the paper would
     // not be seen, and overlapping holes make a blot nobody could punch.
     auto spacedOnSheet = [](const std::vector<Hole>& hs) {
         for (std::size_t i = 0; i < hs.size(); ++i) {
             const Hole& h = hs[i];
-            if (std::min({h.c.x, h.c.y, 1 - h.c.x, 1 - h.c.y}) < h.r + 0.01)
+            if (std::min({h.c.x, h.c.y, 1 - h.c.x, 1 - h.c.y}) < h.r * 1.3 + 0.01)
                 return false;
             for (std::size_t j = 0; j < i; ++j)
                 if (std::hypot(h.c.x - hs[j].c.x, h.c.y - hs[j].c.y) < h.r + hs[j].r + 0.03)
@@ -158,92 +368,107 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
         }
         return true;
     };
-    auto opened = [&sol](std::vector<Hole> hs) {
-        for (std::size_t k = sol.folds.size(); k-- > 0;)
-            hs = unfoldOnce(hs, sol.folds[k].line);
-        return hs;
+    // Opens the sheet fold by fold, the last first, filling in every stage's holes; false when a
+    // hole lies across a fold or an edge of the paper at some stage.
+    auto openAll = [&sol](const std::vector<Hole>& hs) {
+        sol.stages.back().holes = hs;
+        for (std::size_t k = sol.folds.size(); k-- > 0;) {
+            auto open = openFold(sol.stages[k + 1].holes, sol.folds[k], sol.stages[k].region);
+            if (!open)
+                return false;
+            sol.stages[k].holes = *open;
+        }
+        return true;
     };
-    // Some fold sequences leave a sheet so narrow that no hole's copies stay apart: then the
-    // folds are chosen again.
-    for (int attempt = 0; attempt < 20 && punched.empty(); ++attempt) {
+    int wantHoles = plan.holes;
+    for (int attempt = 0; attempt < 60 && punched.empty(); ++attempt) {
+        if (attempt == 40 && wantHoles > 1)
+            --wantHoles;
         sol = FoldSolution();
-        region = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        std::vector<V> region{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         sol.stages.push_back({{}, region});
-        // Folds halve the sheet: left-right, top-bottom, or along a diagonal.
-        double x0 = 0, x1 = 1, y0 = 0, y1 = 1;
-        bool diagonalUsed = false;
-        for (int k = 0; k < folds; ++k) {
-            const int choice =
-                rng.below(k == folds - 1 && folds >= 2 && !diagonalUsed && difficulty >= 4 ? 3 : 2);
-            Fold f;
-            if (choice == 0) {
-                const double mx = (x0 + x1) / 2;
-                const bool leftOver = rng.chance(0.5);
-                f.line = {{mx, 0}, {0, 1}};
-                f.keep = leftOver ? -1 : 1; // -1 keeps the right side
-                f.phrase = leftOver ? "the left side over to the right"
-                                    : "the right side over to the left";
-                (leftOver ? x0 : x1) = mx;
-            } else if (choice == 1) {
-                const double my = (y0 + y1) / 2;
-                const bool topDown = rng.chance(0.5);
-                f.line = {{0, my}, {1, 0}};
-                f.keep = topDown ? 1 : -1; // 1 keeps the bottom
-                f.phrase = topDown ? "the top down onto the bottom" : "the bottom up onto the top";
-                (topDown ? y0 : y1) = my;
-            } else {
-                f.line = {{x0, y0}, {x1 - x0, y1 - y0}};
-                f.keep = 1;
-                f.phrase = "the top corner down over the slanted line";
-                diagonalUsed = true;
-            }
-            region = clip(region, f.line, f.keep);
-            sol.folds.push_back(f);
+        odd = 0;
+        for (int k = 0; k < plan.folds; ++k) {
+            auto options = foldsFor(region, rng);
+            std::erase_if(options, [&](const FoldChoice& fc) {
+                return (fc.kind == FoldType::slanted && !plan.slanted) ||
+                       (fc.kind == FoldType::corner && !plan.corners);
+            });
+            // The last fold of a hard item is an odd one when none was made yet.
+            const bool needOdd = plan.special && odd == 0 && k == plan.folds - 1;
+            if (needOdd)
+                std::erase_if(options,
+                              [](const FoldChoice& fc) { return fc.kind == FoldType::half; });
+            if (options.empty())
+                break;
+            // Odd folds are offered as often as straight ones where allowed.
+            std::vector<std::size_t> straight, other;
+            for (std::size_t i = 0; i < options.size(); ++i)
+                (options[i].kind == FoldType::half ? straight : other).push_back(i);
+            const auto& pool =
+                other.empty() || (!straight.empty() && rng.chance(0.5)) ? straight : other;
+            const FoldChoice& fc = options[pool[rng.below(pool.size())]];
+            odd += fc.kind != FoldType::half;
+            region = clip(region, fc.fold.line, fc.fold.keep);
+            sol.folds.push_back(fc.fold);
             sol.stages.push_back({{}, region});
         }
-        // Punch holes inside the folded sheet, away from its edges and from each other, such that
-        // their copies on the opened sheet stay apart too (a slanted fold can bring copies close).
-        const int nHoles = difficulty >= 3 && rng.chance(0.5) ? 2 : 1;
-        punched.clear();
-        centre = centroid(region);
-        for (int guard = 0; int(punched.size()) < nHoles && guard < 200; ++guard) {
+        if (int(sol.folds.size()) != plan.folds || (plan.special && odd == 0))
+            continue;
+        // Punch holes wholly on the folded sheet and apart from each other, such that every
+        // copy on the opened sheet lies wholly on paper, clear of the folds and of the others.
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (V p : region) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        std::vector<Hole> chosen;
+        for (int guard = 0; int(chosen.size()) < wantHoles && guard < 300; ++guard) {
             Hole h;
             h.r = 0.055;
-            const double t = rng.unit(), u = rng.unit();
-            const V corner = region[rng.below(region.size())];
-            h.c = centre + (corner - centre) * (0.25 + 0.5 * t) + V{(u - 0.5) * 0.08, 0};
-            h.c = {r3(h.c.x), r3(h.c.y)};
-            h.shape = shapes ? static_cast<HoleShape>(rng.below(3)) : HoleShape::circle;
-            h.dir = rng.chance(0.5) ? V{0, -1} : V{1, 0};
-            bool ok = clip(region, Line{h.c, {0, 1}}, 1).size() > 2;
-            // Stay clear of every fold line and of the other holes.
-            for (const auto& f : sol.folds) {
-                const V un = f.line.dir.unit();
-                const V dv = h.c - f.line.point;
-                ok = ok && std::abs(un.x * dv.y - un.y * dv.x) > 0.12;
-            }
-            for (const auto& o : punched)
-                ok = ok && std::hypot(o.c.x - h.c.x, o.c.y - h.c.y) > 0.18;
-            ok = ok && h.c.x > 0.1 && h.c.x < 0.9 && h.c.y > 0.1 && h.c.y < 0.9;
-            if (!ok)
+            h.c = {r3(x0 + (x1 - x0) * rng.unit()), r3(y0 + (y1 - y0) * rng.unit())};
+            h.shape = mixedShapes ? static_cast<HoleShape>(rng.below(3)) : HoleShape::circle;
+            static const V kDirs[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+            h.dir = kDirs[rng.below(4)];
+            if (liesOn(h, region) != Lies::on)
                 continue;
-            std::vector<Hole> with = punched;
+            bool apart = true;
+            for (const auto& o : chosen)
+                apart = apart && std::hypot(o.c.x - h.c.x, o.c.y - h.c.y) > 0.16;
+            // Two holes of one item differ in shape or place, never only in where a triangle
+            // points.
+            if (!apart)
+                continue;
+            std::vector<Hole> with = chosen;
             with.push_back(tidy(h));
-            if (spacedOnSheet(opened(with)))
-                punched = std::move(with);
+            if (openAll(with) && spacedOnSheet(sol.stages[0].holes))
+                chosen = std::move(with);
         }
+        if (int(chosen.size()) == wantHoles && openAll(chosen))
+            punched = chosen;
     }
-    if (punched.empty())
-        punched.push_back(tidy({centre, HoleShape::circle, {0, -1}, 0.055}));
-    // Stage holes from the last back to the flat sheet.
-    sol.stages.back().holes = punched;
-    for (int k = folds - 1; k >= 0; --k)
-        sol.stages[k].holes = unfoldOnce(sol.stages[k + 1].holes, sol.folds[k].line);
+    if (punched.empty()) {
+        // Never reached with the plans above; one fold in half and a hole in the middle of the
+        // kept half is always sound.
+        sol = FoldSolution();
+        std::vector<V> region{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        sol.stages.push_back({{}, region});
+        Fold f{{{0.5, 0}, {0, 1}}, -1, "the left side over to the right"};
+        region = clip(region, f.line, f.keep);
+        sol.folds.push_back(f);
+        sol.stages.push_back({{}, region});
+        punched = {tidy({{0.75, 0.5}, HoleShape::circle, {0, -1}, 0.055})};
+        openAll(punched);
+    }
+    const int folds = int(sol.folds.size());
+    const std::vector<V> region = sol.stages.back().region;
     const auto answer = sol.stages[0].holes;
-    // Wrong answers: not unfolded, unfolded across the wrong line, one hole missing, turned.
+    // Wrong answers, each a slip a child could make: copying every hole across every fold even
+    // where no paper was folded over it, stopping an unfold early, copying across the wrong
+    // line, forgetting a hole, a copy that is not turned over like a mirror image.
     std::vector<std::vector<Hole>> choices{answer};
-    // A wrong answer must look different from every other choice, not just differ in numbers.
-    auto add = [&](const std::vector<Hole>& raw) {
+    std::vector<std::string> slips{""};
+    auto add = [&](const std::vector<Hole>& raw, const std::string& slip) {
         const std::vector<Hole> hs = merged(raw);
         if (hs.empty() || !spacedOnSheet(hs))
             return;
@@ -251,33 +476,55 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
             if (sameSheet(c, hs))
                 return;
         choices.push_back(hs);
+        slips.push_back(slip);
     };
-    add(punched);
-    const Line vertical{{0.5, 0}, {0, 1}}, horizontal{{0, 0.5}, {1, 0}}, diag{{0, 0}, {1, 1}};
-    for (const Line& l : {vertical, horizontal, diag}) {
+    {
         std::vector<Hole> hs = punched;
-        for (int k = 0; k < folds; ++k)
-            hs = unfoldOnce(hs, k == 0 ? l : sol.folds[folds - 1 - k].line);
-        add(hs);
+        for (int k = folds - 1; k >= 0; --k)
+            hs = unfoldOnce(hs, sol.folds[k].line);
+        add(hs, "everywhere");
+    }
+    if (folds >= 2)
+        add(sol.stages[1].holes, "early");
+    {
+        // Copies slid across the fold instead of turned over: triangles keep their direction.
+        std::vector<Hole> hs = answer;
+        bool changed = false;
+        for (auto& h : hs)
+            for (const auto& p : punched)
+                if (h.shape == HoleShape::triangle && p.shape == h.shape &&
+                    std::hypot(h.dir.x - p.dir.x, h.dir.y - p.dir.y) > 0.1) {
+                    h.dir = p.dir;
+                    changed = true;
+                }
+        if (changed)
+            add(hs, "");
     }
     {
         auto hs = answer;
         hs.pop_back();
-        add(hs);
+        add(hs, "");
     }
+    const Line vertical{{0.5, 0}, {0, 1}}, horizontal{{0, 0.5}, {1, 0}}, diag{{0, 0}, {1, 1}};
+    for (const Line& l : {vertical, horizontal, diag}) {
+        std::vector<Hole> hs = folds >= 2 ? sol.stages[1].holes : punched;
+        add(unfoldOnce(hs, l), "");
+    }
+    add(punched, "");
     for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 50; ++guard) {
         auto hs = answer;
         Hole& h = hs[rng.below(hs.size())];
         h = tidy({{1 - h.c.y, h.c.x}, h.shape, {-h.dir.y, h.dir.x}, h.r});
-        add(hs);
+        add(hs, "");
         auto more = answer;
         more.push_back(tidy({{r3(0.2 + 0.6 * rng.unit()), r3(0.2 + 0.6 * rng.unit())},
                              punched[0].shape,
                              punched[0].dir,
                              0.055}));
-        add(more);
+        add(more, "");
     }
     choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
+    slips.resize(choices.size());
     ItemParts p;
     p.key = w.key;
     p.difficulty = difficulty;
@@ -298,13 +545,31 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
         p.choiceValues.push_back(holesJson(hs));
         p.pictures.push_back(pic);
     }
-    const std::string layers = folds == 1   ? "two layers"
-                               : folds == 2 ? "four layers"
-                                            : "eight layers";
-    p.because = std::string(punched.size() == 1 ? "The hole goes" : "Each hole goes") +
-                " through " + layers +
-                " of paper. Each fold makes a mirror copy, so the open paper has " +
-                std::to_string(answer.size()) + (answer.size() == 1 ? " hole." : " holes.");
+    auto holesWord = [](std::size_t n) {
+        return std::to_string(n) + (n == 1 ? " hole" : " holes");
+    };
+    const bool uneven = std::any_of(sol.stages.begin(), sol.stages.end() - 1, [&](const auto& st) {
+        return &st - sol.stages.data() < folds &&
+               st.holes.size() < 2 * sol.stages[&st - sol.stages.data() + 1].holes.size();
+    });
+    p.because = "Open the folds one at a time, the last fold first. Each opening copies the holes "
+                "like a mirror image across the fold line, but only where folded paper lay over "
+                "them.";
+    const auto slip = std::find(slips.begin(), slips.end(), "everywhere");
+    if (slip != slips.end())
+        p.because += " A hole with no paper folded over it gets no copy, so the open paper has " +
+                     holesWord(answer.size()) + ", not " +
+                     holesWord(choices[slip - slips.begin()].size()) + ".";
+    else if (std::find(slips.begin(), slips.end(), "early") != slips.end())
+        p.because += " Open every fold, not just the last: the open paper has " +
+                     holesWord(answer.size()) + ".";
+    else
+        p.because +=
+            std::string(uneven ? " Not every hole had paper folded over it, so the" : " The") +
+            " open paper has " + holesWord(answer.size()) + ".";
+    if (std::any_of(punched.begin(), punched.end(),
+                    [](const Hole& h) { return h.shape == HoleShape::triangle; }))
+        p.because += " A mirror copy of a triangle points the other way across the fold.";
     Json fj = Json::array();
     for (const auto& f : sol.folds)
         fj.push_back({{"point", {f.line.point.x, f.line.point.y}},

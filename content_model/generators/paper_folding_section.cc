@@ -8,7 +8,7 @@ namespace {
 class PaperFoldingGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "paper_folding"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Paper Folding", Battery::nonverbal,
                 "Watch how the paper is folded and where the hole is punched. Find how the paper "
@@ -19,7 +19,7 @@ public:
         const fig::Words w{
             key(),
             "The paper is folded and a hole is punched. What does it look like when it is opened?"};
-        Generated g = fig::foldItem(pack, w, difficulty, seed, 2, false);
+        Generated g = fig::foldItem(pack, w, difficulty, seed, 3, false);
         g.item.battery = info(pack).battery;
         return g;
     }

@@ -57,8 +57,10 @@ const std::vector<std::string>& colourNames() {
 
 std::string colourHex(const std::string& name) {
     static const std::map<std::string, std::string> hex{
-        {"red", "#e53935"},    {"blue", "#1e6fd9"},   {"green", "#2e9e4f"}, {"yellow", "#f9c623"},
-        {"purple", "#8e44c9"}, {"orange", "#f57c1f"}, {"black", "#263238"}, {"white", "#ffffff"},
+        // Red, blue, green, yellow and purple differ in shade as well as hue (greys from about
+        // 30 to 210 in the test-day style, and far apart to colour-blind eyes).
+        {"red", "#bc3123"},    {"blue", "#2995e9"},   {"green", "#4ce282"}, {"yellow", "#fadd24"},
+        {"purple", "#6a008b"}, {"orange", "#f57c1f"}, {"black", "#263238"}, {"white", "#ffffff"},
         {"grey", "#9aa5ad"},   {"pink", "#f48fb1"},   {"brown", "#8d5a3b"}};
     if (!name.empty() && name[0] == '#')
         return name;

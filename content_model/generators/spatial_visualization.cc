@@ -8,7 +8,7 @@ namespace {
 class SpatialVisualizationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "spatial_visualization"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Spatial Visualization", Battery::nonverbal,
                 "Watch how the paper is folded and where the holes are punched. Find how the paper "

@@ -1,5 +1,6 @@
 #include "tools/packgen/check.h"
 
+#include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_rules.h"
 
 #include <fstream>
@@ -142,6 +143,10 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
     const std::string ruleProblem = checkAnswerRule(item);
     if (!ruleProblem.empty())
         fail("rule", ruleProblem);
+    if (const std::string drawn = checkFiguresAsDrawn(item); !drawn.empty())
+        fail("as-drawn", drawn);
+    if (const std::string seen = checkColourVision(pack, item); !seen.empty())
+        fail("colour-vision", seen);
     return out;
 }
 
@@ -186,6 +191,8 @@ std::vector<Problem> checkPack(const PackView& pack) {
                                "has " + std::to_string(perDifficulty[d]) + " items of difficulty " +
                                    std::to_string(d)});
     }
+    if (const std::string licence = checkEmojiLicence(pack); !licence.empty())
+        out.push_back({pack.slug, "pack", "licence", licence});
     const bool draft = pack.pack.contains("draft") && pack.pack["draft"] == true;
     if (draft != anyDraft)
         out.push_back(

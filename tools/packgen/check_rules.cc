@@ -1,6 +1,8 @@
 #include "tools/packgen/check_rules.h"
 #include "tools/packgen/check_words.h"
 
+#include "tools/packgen/check_figures.h"
+
 #include "content_model/generators/objects.h"
 
 #include <algorithm>
@@ -470,75 +472,6 @@ std::optional<Json> patchMissing(const Json& grid, std::string& why) {
     return answer;
 }
 
-// ---- paper folding: unfold the punched holes across every fold, last fold first.
-
-struct P {
-    double x, y;
-};
-
-P mirror(P v, P a, P d) {
-    const double len = std::hypot(d.x, d.y);
-    const P u{d.x / len, d.y / len};
-    const double t = (v.x - a.x) * u.x + (v.y - a.y) * u.y;
-    const P foot{a.x + u.x * t, a.y + u.y * t};
-    return {2 * foot.x - v.x, 2 * foot.y - v.y};
-}
-
-struct Hole {
-    P c, d;
-    std::string shape;
-};
-
-std::vector<Hole> holeList(const Json& holes) {
-    std::vector<Hole> out;
-    for (const auto& h : holes)
-        out.push_back({{h["c"][0], h["c"][1]}, {h["dir"][0], h["dir"][1]}, h["shape"]});
-    return out;
-}
-
-// Hole centres are written with three decimals, so a mirrored centre may differ from the
-// stored one in the last digit: holes match within a small distance, never by rounded text.
-bool sameHoles(const std::vector<Hole>& want, const std::vector<Hole>& got) {
-    constexpr double kNear = 0.004;
-    if (want.size() != got.size())
-        return false;
-    std::vector<bool> used(got.size());
-    for (const auto& w : want) {
-        bool found = false;
-        for (std::size_t i = 0; i < got.size() && !found; ++i) {
-            const Hole& g = got[i];
-            if (used[i] || g.shape != w.shape || std::hypot(g.c.x - w.c.x, g.c.y - w.c.y) > kNear)
-                continue;
-            if (w.shape == "triangle") {
-                const double lw = std::hypot(w.d.x, w.d.y), lg = std::hypot(g.d.x, g.d.y);
-                if (lw == 0 || lg == 0 ||
-                    std::hypot(w.d.x / lw - g.d.x / lg, w.d.y / lw - g.d.y / lg) > 0.02)
-                    continue;
-            }
-            used[i] = found = true;
-        }
-        if (!found)
-            return false;
-    }
-    return true;
-}
-
-std::vector<Hole> unfold(const Json& rule) {
-    std::vector<Hole> holes = holeList(rule.at("punched"));
-    const Json& folds = rule.at("folds");
-    for (std::size_t k = folds.size(); k-- > 0;) {
-        const P a{folds[k]["point"][0], folds[k]["point"][1]},
-            d{folds[k]["dir"][0], folds[k]["dir"][1]};
-        const std::size_t n = holes.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const P c = mirror(holes[i].c, a, d);
-            const P tip = mirror({holes[i].c.x + holes[i].d.x, holes[i].c.y + holes[i].d.y}, a, d);
-            holes.push_back({c, {tip.x - c.x, tip.y - c.y}, holes[i].shape});
-        }
-    }
-    return holes;
-}
-
 const std::string& field(const gen::ObjectInfo& o, const std::string& f) {
     if (f == "category")
         return o.category;
@@ -645,18 +578,8 @@ std::string checkAnswerRule(const Json& item) {
         }
         if (kind == "odd_category")
             return checkOddCategory(item);
-        if (kind == "fold") {
-            const auto want = unfold(rule);
-            // Copies closer than a hole's width would print as one blot.
-            const double r =
-                rule.at("punched").empty() ? 0.0 : rule["punched"][0].value("r", 0.055);
-            for (std::size_t i = 0; i < want.size(); ++i)
-                for (std::size_t j = 0; j < i; ++j)
-                    if (std::hypot(want[i].c.x - want[j].c.x, want[i].c.y - want[j].c.y) < 2 * r)
-                        return "holes of the opened sheet overlap";
-            return exactlyOne(item, values,
-                              [&](const Json& v) { return sameHoles(want, holeList(v)); });
-        }
+        if (kind == "fold")
+            return checkFoldRule(item);
         if (kind == "figures") {
             const std::string op = rule.value("op", "");
             if (op == "analogy") {

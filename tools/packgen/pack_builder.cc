@@ -3,6 +3,7 @@
 #include "content_model/generators/picture.h"
 #include "content_model/generators/rng.h"
 #include "tools/packgen/check.h"
+#include "tools/packgen/check_figures.h"
 #include "tools/packgen/renderer.h"
 #include "tools/packgen/zip_writer.h"
 
@@ -323,6 +324,7 @@ Written finish(GenPack& g, const fs::path& cache) {
     g.files["pack.json"] = g.pack.dump(1) + "\n";
     g.files["items.json"] = g.items.dump(1) + "\n";
     g.files["images.json"] = images.dump() + "\n";
+    g.files[kEmojiLicence] = emojiLicence();
     for (const auto& [name, bytes] : pictures)
         g.files[pngName(name)] = bytes;
     std::vector<std::pair<std::string, std::string>> entries(g.files.begin(), g.files.end());

@@ -328,4 +328,14 @@ bool emojiDrawable(const std::string& text) {
     return ok && ink.width > 60 && ink.width < 160;
 }
 
+std::string emojiLicence() {
+    gchar* text = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(QV_EMOJI_LICENCE, &text, &size, nullptr))
+        throw std::runtime_error(std::string("Licence text missing: ") + QV_EMOJI_LICENCE);
+    std::string out(text, size);
+    g_free(text);
+    return out;
+}
+
 } // namespace qv::packgen

@@ -19,4 +19,8 @@ std::string renderPng(const Json& drawing);
 // True when the emoji font draws the text as one coloured glyph cluster without missing glyphs.
 bool emojiDrawable(const std::string& text);
 
+// The licence of the emoji font, shipped beside the pictures drawn from it. Throws
+// std::runtime_error when the source tree's copy cannot be read.
+std::string emojiLicence();
+
 } // namespace qv::packgen
