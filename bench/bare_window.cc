@@ -47,8 +47,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    auto app = Gtk::Application::create(argc, argv, "org.quorvik.BareWindow",
-                                        Gio::APPLICATION_NON_UNIQUE);
+    auto app =
+        Gtk::Application::create(argc, argv, "org.quorvik.BareWindow", Gio::APPLICATION_NON_UNIQUE);
     BareWindow window;
     return app->run(window);
 }
