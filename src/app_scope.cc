@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,31 @@ struct Place {
         });
     }
 
+    // A new scrolled area learns how far it can scroll at its first layout, which comes with a
+    // later frame: each position is set once its area is long enough to take it.
     void restoreScrolls(Gtk::Widget& screen) const {
         std::size_t i = 0;
         forEachDescendant(screen, [&](Gtk::Widget& w) {
-            if (auto* scrolled = dynamic_cast<Gtk::ScrolledWindow*>(&w);
-                scrolled && i < scrolls.size())
-                scrolled->get_vadjustment()->set_value(scrolls[i++]);
+            auto* scrolled = dynamic_cast<Gtk::ScrolledWindow*>(&w);
+            if (!scrolled || i >= scrolls.size())
+                return;
+            const double target = scrolls[i++];
+            // Raw: the handler lives in the adjustment and must not keep it alive.
+            Gtk::Adjustment* adjustment = scrolled->get_vadjustment().get();
+            auto reaches = [adjustment, target] {
+                return adjustment->get_upper() - adjustment->get_page_size() >= target;
+            };
+            if (target <= 0 || reaches()) {
+                adjustment->set_value(target);
+                return;
+            }
+            auto waiting = std::make_shared<sigc::connection>();
+            *waiting = adjustment->signal_changed().connect([adjustment, target, reaches, waiting] {
+                if (!reaches())
+                    return;
+                adjustment->set_value(target);
+                waiting->disconnect();
+            });
         });
     }
 };
@@ -114,12 +134,6 @@ void Screen::_rebuildKeepingPlace() {
     rebuild();
     place.restoreFocus(*this);
     place.restoreScrolls(*this);
-    if (place.scrolls.empty())
-        return;
-    // New scrolled areas learn their size at the next layout; set them again after it.
-    Glib::signal_idle().connect_once(
-        sigc::track_obj([this, place] { place.restoreScrolls(*this); }, *this),
-        Glib::PRIORITY_DEFAULT_IDLE);
 }
 
 AppScope::AppScope(std::shared_ptr<AppState> state)

@@ -5,6 +5,7 @@
 #include "src/quorvik_app.h"
 #include "src/start.h"
 #include "src/startup_error.h"
+#include "src/ui/widget_tree.h"
 
 #include <glib.h>
 #include <glibmm/error.h>
@@ -79,7 +80,7 @@ void Boot::_show(Gtk::Widget* content, const char* key) {
 Task<void> Boot::_drop(Gtk::Widget* old) {
     // The outgoing content stays for the cross-fade, then goes.
     co_await delay(kFadeMs + 50);
-    remove(*old);
+    destroyWidget(*old);
 }
 
 } // namespace qv

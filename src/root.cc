@@ -3,6 +3,7 @@
 #include "engine/async/scope.h"
 #include "src/app_state.h"
 #include "src/ui/control_key.h"
+#include "src/ui/widget_tree.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
@@ -46,8 +47,7 @@ Root::Choice Root::choose(const AppState& state) {
 void Root::rebuild() {
     AppState& s = state();
     shown_ = choose(s);
-    for (Gtk::Widget* child : get_children())
-        remove(*child);
+    destroyChildren(*this);
 
     auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 12);
     page->set_halign(Gtk::ALIGN_CENTER);

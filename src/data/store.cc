@@ -1,5 +1,6 @@
 #include "src/data/store.h"
 
+#include "content_model/json_fields.h"
 #include "engine/async/timers.h"
 #include "src/data/safe_copy_text.h"
 
@@ -232,7 +233,7 @@ std::string identityOf(const Json& element) {
 std::optional<Json> arrayOf(const Preferences::Value& value) {
     if (!value)
         return Json::array();
-    Json decoded = Json::parse(*value, nullptr, false);
+    Json decoded = parseJson(*value, false);
     if (decoded.is_discarded() || !decoded.is_array())
         return std::nullopt;
     return decoded;
@@ -393,8 +394,7 @@ Task<void> LocalStore::_recover(CopyReading copy) {
     std::function<std::optional<Preferences::Entries>()> decode = [text = copy.text, missing] {
         Preferences::Entries out;
         for (const auto& [key, member] : missing) {
-            Json value =
-                Json::parse(std::string_view(*text).substr(member.at, member.size), nullptr, false);
+            Json value = parseJson(std::string_view(*text).substr(member.at, member.size), false);
             if (!value.is_string())
                 return std::optional<Preferences::Entries>();
             out[key] =
@@ -434,7 +434,7 @@ std::string LocalStore::safeCopyText(const Preferences::Entries& entries) {
 }
 
 std::vector<Json> LocalStore::_decodeList(const std::string& key, const std::string& text) {
-    Json decoded = Json::parse(text);
+    Json decoded = parseJson(text);
     if (!decoded.is_array())
         throw std::invalid_argument("The stored value of " + key + " is not a list");
     std::vector<Json> out;
@@ -526,7 +526,7 @@ Task<Json> LocalStore::settings() {
     auto value = _prefs->get(settingsKey);
     if (!value)
         co_return Json::object();
-    Json map = Json::parse(*value);
+    Json map = parseJson(*value);
     if (!map.is_object())
         throw std::invalid_argument("The stored settings are not a map");
     co_return map;
@@ -664,7 +664,7 @@ Task<SavedIds> LocalStore::saved(std::string childId) {
     SavedIds out;
     if (!value)
         co_return out;
-    Json list = Json::parse(*value);
+    Json list = parseJson(*value);
     if (!list.is_array())
         throw std::invalid_argument("The stored saved questions are not a list");
     for (const auto& id : list)

@@ -3,6 +3,7 @@
 #include "src/ui/calm.h"
 #include "src/ui/modal_layer.h"
 #include "src/ui/snack_bar.h"
+#include "src/ui/widget_tree.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
@@ -12,13 +13,6 @@
 #include <algorithm>
 
 namespace qv {
-
-namespace {
-// Takes a managed widget out of its parent and frees it; a plain remove would leave it alive.
-void destroy(Gtk::Widget& widget) {
-    gtk_widget_destroy(widget.gobj());
-}
-} // namespace
 
 Navigator::Navigator(Gtk::Widget& first) {
     set_name("navigator");
@@ -257,7 +251,7 @@ void Navigator::_show(Page& page, Gtk::StackTransitionType transition) {
 
 void Navigator::_removeLater(Gtk::Widget& widget) {
     // Never from inside the widget's own handlers: a layer often closes from its own button.
-    Glib::signal_idle().connect_once(sigc::track_obj([&widget] { destroy(widget); }, *this));
+    Glib::signal_idle().connect_once(sigc::track_obj([&widget] { destroyWidget(widget); }, *this));
 }
 
 void Navigator::_retire(Gtk::Widget* widget) {
@@ -271,7 +265,7 @@ void Navigator::_removeRetired() {
     std::vector<Gtk::Widget*> leaving = std::move(retired_);
     retired_.clear();
     for (Gtk::Widget* widget : leaving)
-        destroy(*widget);
+        destroyWidget(*widget);
 }
 
 int Navigator::_pageIndexOf(const Gtk::Widget& w) const {

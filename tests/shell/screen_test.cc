@@ -3,6 +3,7 @@
 
 #include "src/app_scope.h"
 #include "src/ui/control_key.h"
+#include "src/ui/widget_tree.h"
 #include "tests/support/household.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/widgets.h"
@@ -22,8 +23,7 @@ public:
 
     void rebuild() override {
         ++rebuilds;
-        for (Gtk::Widget* child : get_children())
-            remove(*child);
+        destroyChildren(*this);
         auto* toggle = Gtk::make_managed<Gtk::Switch>();
         setControlKey(*toggle, "read-aloud");
         toggle->set_active(state().readAloudOn());
@@ -106,6 +106,8 @@ TEST_F(ScreenTest, ARebuildKeepsTheFocusedControlAndTheScrollPosition) {
     SettingsPage& p = show(Changes::settings);
     Gtk::Widget& row = requireByKey(p, "row-30");
     row.grab_focus();
+    int destroyed = 0;
+    g_signal_connect_swapped(row.gobj(), "destroy", G_CALLBACK(+[](int* n) { ++*n; }), &destroyed);
     auto* scrolled = dynamic_cast<Gtk::ScrolledWindow*>(row.get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
     ASSERT_TRUE(scrolled);
     pumpFor(50);
@@ -119,7 +121,7 @@ TEST_F(ScreenTest, ARebuildKeepsTheFocusedControlAndTheScrollPosition) {
     Gtk::Widget* focus = window.get_focus();
     ASSERT_TRUE(focus);
     EXPECT_EQ(focus->get_name(), "row-30") << "the same control, rebuilt, has the focus";
-    EXPECT_NE(focus, &row) << "it really was rebuilt";
+    EXPECT_EQ(destroyed, 1) << "it really was rebuilt, and the old one freed";
     auto* again = dynamic_cast<Gtk::ScrolledWindow*>(focus->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
     ASSERT_TRUE(again);
     EXPECT_DOUBLE_EQ(again->get_vadjustment()->get_value(), before);
