@@ -6,6 +6,8 @@
 //   number of things; older children read it and choose a number.
 #include "content_model/generators/arithmetic_reasoning.h"
 
+#include "content_model/generators/difficulty_model.h"
+#include "content_model/generators/number_kit.h"
 #include "content_model/generators/picture.h"
 #include "content_model/generators/section_kit.h"
 
@@ -140,6 +142,38 @@ std::string fill(std::string text, const std::map<std::string, std::string>& slo
     return text;
 }
 
+// One of anything is said in the singular: "1 pear", "1 page", never "1 pears".
+std::string singularAfterOne(std::string text) {
+    static const std::vector<std::pair<std::string, std::string>> kForms = [] {
+        std::vector<std::pair<std::string, std::string>> forms;
+        for (const auto& t : kThings)
+            forms.push_back({t.many, t.one});
+        for (const char* many : kReaderThings) {
+            const std::string m = many;
+            forms.push_back({m, m.substr(0, m.size() - 1)});
+        }
+        for (const char* many : {"pages", "years", "coins", "bags", "friends", "packs", "plates",
+                                 "rows", "weeks", "days"}) {
+            const std::string m = many;
+            forms.push_back({m, m.substr(0, m.size() - 1)});
+        }
+        return forms;
+    }();
+    for (const auto& [many, one] : kForms) {
+        const std::string from = "1 " + many, to = "1 " + one;
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
+            const bool startsWord =
+                at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]));
+            const std::size_t end = at + from.size();
+            const bool endsWord =
+                end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end]));
+            if (startsWord && endsWord)
+                text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
 // Evaluates an expression in a, b, c: + − × ÷, × and ÷ before + and −.
 int evalStory(const std::string& expr, int a, int b, int c) {
     std::vector<std::string> tokens;
@@ -251,10 +285,166 @@ std::vector<Problem> candidates(const PackContext& pack, int d) {
     return out;
 }
 
+// Grades 6 to 8: stories with temperatures below zero, percents, fractions of what is left,
+// prices in dollars and cents, and rates; {N}, {M} and {P} as in the stories above.
+struct Worked {
+    std::string text;
+    std::string expr; // the working, as the checker reads it
+    double answer = 0;
+    std::string why;
+    std::vector<num::Miss> misses;
+};
+
+std::string d2(double v) {
+    return num::text(v);
+}
+
+std::vector<Worked> middleProblems(const PackContext& pack, int d) {
+    std::vector<Worked> out;
+    const double f = std::clamp((kit::gradeOf(pack) - 6) / 1.5, 0.0, 1.0);
+    switch (d) {
+    case 1: // below zero
+        for (int a = 2; a <= 9; ++a)
+            for (int b = a + 3; b <= a + 14 + static_cast<int>(6 * f); b += 2) {
+                const int v = a - b;
+                out.push_back(
+                    {"At noon the temperature was " + d2(a) +
+                         " degrees. By midnight it had dropped " + d2(b) +
+                         " degrees. What was the temperature at midnight, in degrees?",
+                     d2(a) + " − " + d2(b),
+                     double(v),
+                     "Dropping " + d2(b) + " from " + d2(a) + " goes past zero: " + d2(a) + " − " +
+                         d2(b) + " = " + d2(v) + ".",
+                     {{double(b - a), "the temperature went below zero, so it is negative."},
+                      {double(a + b), "that adds the drop instead of taking it away."},
+                      {double(v - 1), ""}}});
+            }
+        break;
+    case 2: // percent off
+        for (int price : {20, 40, 60, 80, 120, 160, 200, 240})
+            for (int pc : {10, 20, 25, 50, 75}) {
+                const double off = price * pc / 100.0;
+                const double v = price - off;
+                out.push_back({"A game costs " + d2(price) + " dollars. It is on sale for " +
+                                   d2(pc) + "% off. How many dollars does it cost on sale?",
+                               d2(price) + " − " + d2(price) + " × " + d2(pc) + " ÷ 100",
+                               v,
+                               d2(pc) + "% of " + d2(price) + " is " + d2(off) +
+                                   " dollars off, and " + d2(price) + " − " + d2(off) + " = " +
+                                   d2(v) + ".",
+                               {{off, "that is the money taken off, not the sale price."},
+                                {double(price - pc),
+                                 "that takes off " + d2(pc) + " dollars, not " + d2(pc) + "%."},
+                                {price + off, "that adds the discount."}}});
+            }
+        break;
+    case 3: // a fraction, then a fraction of the rest
+        for (int a = 24; a <= 96 + static_cast<int>(48 * f); a += 12)
+            for (const auto& [first, firstWords, second, secondWords] :
+                 std::vector<std::tuple<int, std::string, int, std::string>>{
+                     {4, "one fourth", 3, "one third"},
+                     {3, "one third", 4, "one fourth"},
+                     {2, "half", 3, "one third"},
+                     {4, "one fourth", 2, "half"}}) {
+                if (a % (first * second) != 0)
+                    continue;
+                const int rest = a - a / first;
+                const int v = rest - rest / second;
+                out.push_back(
+                    {"{N} had " + d2(a) + " {T}. {P} gave " + firstWords +
+                         " of them to {M}, then " + secondWords +
+                         " of the rest to a friend. How many {T} does {N} have left?",
+                     "(" + d2(a) + " − " + d2(a) + " ÷ " + d2(first) + ") − (" + d2(a) + " − " +
+                         d2(a) + " ÷ " + d2(first) + ") ÷ " + d2(second),
+                     double(v),
+                     kit::capitalized(firstWords) + " of " + d2(a) + " is " + d2(a / first) +
+                         ", which leaves " + d2(rest) + ". " + kit::capitalized(secondWords) +
+                         " of " + d2(rest) + " is " + d2(rest / second) + ", which leaves " +
+                         d2(v) + ".",
+                     {{double(a - a / first - a / second),
+                       "that takes " + secondWords + " of all " + d2(a) + ", not of the rest."},
+                      {double(rest), "that stops after the first gift."},
+                      {double(rest / second), "that is what the friend got, not what is left."}}});
+            }
+        break;
+    case 4: // prices with cents
+        for (double price : {0.75, 1.25, 1.5, 2.25, 2.5, 3.75, 4.5})
+            for (int n = 2; n <= 6; ++n)
+                for (int bill : {10, 20}) {
+                    const double cost = price * n;
+                    if (cost >= bill || cost < bill / 4.0)
+                        continue;
+                    const double v = bill - cost;
+                    out.push_back({"{N} buys " + d2(n) + " notebooks at " + d2(price) +
+                                       " dollars each and pays with a " + d2(bill) +
+                                       " dollar bill. How many dollars of change does {N} get?",
+                                   d2(bill) + " − " + d2(n) + " × " + d2(price),
+                                   v,
+                                   "The notebooks cost " + d2(n) + " × " + d2(price) + " = " +
+                                       d2(cost) + " dollars, and " + d2(bill) + " − " + d2(cost) +
+                                       " = " + d2(v) + ".",
+                                   {{cost, "that is what the notebooks cost, not the change."},
+                                    {bill - price, "that pays for one notebook only."},
+                                    {num::tidy(v + 0.5), ""}}});
+                }
+        break;
+    default: // rates, and a missing score for an average
+        for (double cups : {1.5, 2.0, 2.5, 3.0})
+            for (int batch : {6, 8, 12})
+                for (int want : {3, 4, 9, 18, 20, 30}) {
+                    if (want == batch)
+                        continue;
+                    const double v = cups / batch * want;
+                    if (!num::isWhole(v * 8))
+                        continue;
+                    out.push_back({d2(cups) + " cups of flour make " + d2(batch) +
+                                       " muffins. How many cups of flour make " + d2(want) +
+                                       " muffins?",
+                                   d2(cups) + " ÷ " + d2(batch) + " × " + d2(want),
+                                   num::tidy(v),
+                                   "One muffin needs " + d2(cups) + " ÷ " + d2(batch) +
+                                       " cups, so " + d2(want) + " muffins need that times " +
+                                       d2(want) + ", which is " + d2(v) + " cups.",
+                                   {{cups + (want - batch), "that adds the extra muffins as if "
+                                                            "they were cups."},
+                                    {num::tidy(cups * want / 2), "that takes half a cup for each "
+                                                                 "muffin."},
+                                    {num::tidy(v * 2), "twice too much."}}});
+                }
+        for (int mean = 80; mean <= 90; mean += 5)
+            for (int a : {72, 78, 85})
+                for (int b : {81, 88, 94}) {
+                    const int c = 3 * mean - a - b + 6;
+                    const int v = 4 * mean - a - b - c;
+                    if (v < 50 || v > 100)
+                        continue;
+                    out.push_back({"{N}'s scores on three tests were " + d2(a) + ", " + d2(b) +
+                                       " and " + d2(c) +
+                                       ". What score on one more test makes the average of all "
+                                       "four " +
+                                       d2(mean) + "?",
+                                   d2(mean) + " × 4 − " + d2(a) + " − " + d2(b) + " − " + d2(c),
+                                   double(v),
+                                   "An average of " + d2(mean) + " over four tests means " +
+                                       d2(mean) + " × 4 = " + d2(4 * mean) +
+                                       " points in all. The three tests have " + d2(a + b + c) +
+                                       ", so the fourth needs " + d2(4 * mean) + " − " +
+                                       d2(a + b + c) + " = " + d2(v) + ".",
+                                   {{double(mean), "that is the average, not the score needed."},
+                                    {double(3 * mean - a - b - c + mean), "that aims at the "
+                                                                          "average of three "
+                                                                          "tests."},
+                                    {double(v + 4), ""}}});
+                }
+        break;
+    }
+    return out;
+}
+
 class ArithmeticReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "arithmetic_reasoning"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -266,8 +456,39 @@ public:
                 "Turning a word problem into the right calculation and solving it."};
     }
 
+    Generated makeMiddle(const PackContext& pack, int d, std::uint64_t seed) const {
+        std::vector<Worked> list = middleProblems(pack, d);
+        const Worked& p = kit::pickCandidate(list, pack, key(), d, seed);
+        Rng rng = kit::rngFor(seed, key());
+        const auto people = rng.sample(static_cast<int>(kPeople.size()), 2);
+        const Person& first = kPeople[people[0]];
+        const Person& second = kPeople[people[1]];
+        const std::string things = rng.pick(kReaderThings);
+        const std::map<std::string, std::string> slots{{"{N}", first.name},
+                                                       {"{M}", second.name},
+                                                       {"{P}", kit::capitalized(first.he)},
+                                                       {"{T}", things}};
+        const std::vector<num::Miss> wrong =
+            num::wrongChoices(p.answer, p.misses, pack.choices - 1, rng,
+                              num::allowedFor(key(), pack, d), num::isWhole(p.answer) ? 1 : 0.5);
+        Generated out;
+        Item& item = out.item = kit::startItem(pack, key(), Battery::verbal, d, {"word problems"});
+        item.stem.text = singularAfterOne(fill(p.text, slots));
+        Json values;
+        const std::string letter = kit::placeChoices(item, {num::text(p.answer), "", p.answer},
+                                                     num::asChoices(wrong), rng, &values);
+        const std::string trap = num::whyNot(wrong);
+        item.explanation.text =
+            kit::explain(fill(p.why, slots) + (trap.empty() ? "" : " " + trap), letter);
+        item.extra["rule"] =
+            kit::numberRuleFor(item, p.expr, {}, {{"values", values}, {"answerValue", p.answer}});
+        return out;
+    }
+
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const int d = std::clamp(difficulty, 1, 5);
+        if (pack.reader && difficulty::familyOf(pack) == difficulty::Family::middle)
+            return makeMiddle(pack, d, seed);
         std::vector<Problem> list = candidates(pack, d);
         const Problem& p = kit::pickCandidate(list, pack, key(), d, seed);
         Rng rng = kit::rngFor(seed, key());
@@ -280,7 +501,7 @@ public:
             {"{N}", first.name}, {"{M}", second.name}, {"{P}", kit::capitalized(first.he)},
             {"{T}", things},     {"{a}", n(p.a)},      {"{b}", n(p.b)},
             {"{c}", n(p.c)}};
-        const std::string story = fill(p.story->text, slots);
+        const std::string story = singularAfterOne(fill(p.story->text, slots));
 
         const std::string working = withNumbers(p.story->expr, p.a, p.b, p.c);
         std::vector<int> near{

@@ -5,100 +5,327 @@
 //   things, and the right group makes both pans hold the same number.
 #include "content_model/generators/number_puzzles.h"
 
+#include "content_model/generators/difficulty_model.h"
+#include "content_model/generators/number_kit.h"
 #include "content_model/generators/picture.h"
 #include "content_model/generators/section_kit.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace qv::gen {
 namespace {
 
-std::string n(int v) {
-    return std::to_string(v);
+std::string n(double v) {
+    return num::text(v);
+}
+
+// A value inside an expression the checker reads: negatives in brackets.
+std::string e(double v) {
+    return v < 0 ? "(" + num::text(v) + ")" : num::text(v);
 }
 
 struct Puzzle {
     std::string stem;
     std::string expr;
-    int answer = 0;
+    double answer = 0;
     std::string how;
-    std::vector<int> nearMisses;
-    int left = 0, right = 0; // young children: the things on each pan
+    std::vector<num::Miss> misses; // the first is the most tempting slip
+    int left = 0, right = 0;       // young children: the things on each pan
 };
 
-std::vector<Puzzle> readerCandidates(const PackContext& pack, int d) {
-    const double f = kit::levelFraction(pack);
-    const int top = static_cast<int>(12 + 40 * f);
+std::string plusMinus(double from, double by) {
+    return by >= 0 ? n(from) + " + " + n(by) : n(from) + " − " + n(-by);
+}
+
+// Grades 3 to 5: one unknown, one or two steps.
+std::vector<Puzzle> elementaryCandidates(const PackContext& pack, int d) {
+    const double f = std::clamp((kit::gradeOf(pack) - 3) / 2.0, 0.0, 1.0);
+    const int top = static_cast<int>(20 + 30 * f);
     std::vector<Puzzle> out;
     switch (d) {
     case 1: // ? + b = c
-        for (int a = 2; a <= top; a += 2)
-            for (int b = 2; b <= 9 + static_cast<int>(10 * f); b += 3) {
+        for (int a = 3; a <= top; a += 2)
+            for (int b = 4; b <= 12 + static_cast<int>(10 * f); b += 3) {
                 const int c = a + b;
-                out.push_back({"? + " + n(b) + " = " + n(c),
-                               n(c) + " − " + n(b),
-                               a,
-                               "Take " + n(b) + " away from " + n(c) + ": " + n(c) + " − " + n(b) +
-                                   " = " + n(a) + ". Check: " + n(a) + " + " + n(b) + " = " + n(c) +
-                                   ".",
-                               {c + b, a + 1, a - 1, c, b}});
+                out.push_back(
+                    {"? + " + n(b) + " = " + n(c),
+                     n(c) + " − " + n(b),
+                     double(a),
+                     "Take " + n(b) + " away from " + n(c) + ": " + n(c) + " − " + n(b) + " = " +
+                         n(a) + ". Check: " + n(a) + " + " + n(b) + " = " + n(c) + ".",
+                     {{double(c + b), "that adds " + n(b) + " instead of taking it away."},
+                      {double(a + 1), "one too many."},
+                      {double(c), "that is the total, not the missing part."}}});
             }
         break;
     case 2: // c − ? = b
-        for (int c = 10; c <= 10 + top; c += 3)
-            for (int b = 1; b < c - 1; b += 4) {
+        for (int c = 15; c <= 15 + top; c += 3)
+            for (int b = 2; b < c - 2; b += 4) {
                 const int a = c - b;
                 out.push_back({n(c) + " − ? = " + n(b),
                                n(c) + " − " + n(b),
-                               a,
+                               double(a),
                                "Find what to take away from " + n(c) + " to leave " + n(b) + ": " +
                                    n(c) + " − " + n(b) + " = " + n(a) + ".",
-                               {c + b, a + 1, a - 1, b, c}});
+                               {{double(c + b), "that adds instead of taking away."},
+                                {double(a - 1), "one too few."},
+                                {double(b), "that is what is left, not what was taken."}}});
             }
         break;
-    case 3: // a + b = ? + c   (both sides the same)
-        for (int a = 3; a <= top / 2 + 6; a += 2)
-            for (int b = 2; b <= 9 + static_cast<int>(6 * f); b += 2)
-                for (int c = 1; c < a + b - 1; c += 5) {
+    case 3: // a + b = ? + c
+        for (int a = 5; a <= top / 2 + 8; a += 2)
+            for (int b = 3; b <= 9 + static_cast<int>(6 * f); b += 2)
+                for (int c = 2; c < a + b - 1; c += 5) {
                     const int x = a + b - c;
                     out.push_back({n(a) + " + " + n(b) + " = ? + " + n(c),
                                    "(" + n(a) + " + " + n(b) + ") − " + n(c),
-                                   x,
+                                   double(x),
                                    "Both sides must be the same. " + n(a) + " + " + n(b) + " = " +
                                        n(a + b) + ", and " + n(a + b) + " − " + n(c) + " = " +
                                        n(x) + ".",
-                                   {a + b, a + b + c, x + 1, x - 1, a + b - 1}});
+                                   {{double(a + b),
+                                     "that is the left side; " + n(c) + " is still to come off."},
+                                    {double(a + b + c), "that adds " + n(c) + " instead."},
+                                    {double(x + 1), "one too many."}}});
                 }
         break;
-    case 4: // ? × b = c   or   ? ÷ b = c
-        for (int b = 2; b <= 5 + static_cast<int>(4 * f); ++b)
-            for (int a = 2; a <= 9 + static_cast<int>(3 * f); ++a) {
-                out.push_back({"? × " + n(b) + " = " + n(a * b),
-                               n(a * b) + " ÷ " + n(b),
-                               a,
-                               "Which number times " + n(b) + " makes " + n(a * b) + "? " +
-                                   n(a * b) + " ÷ " + n(b) + " = " + n(a) + ".",
-                               {a * b - b, a + 1, a - 1, a * b + b, b}});
-                out.push_back({"? ÷ " + n(b) + " = " + n(a),
-                               n(a) + " × " + n(b),
-                               a * b,
-                               "Which number divided by " + n(b) + " gives " + n(a) + "? " + n(a) +
-                                   " × " + n(b) + " = " + n(a * b) + ".",
-                               {a + b, a * b + 1, a * b - b, a * b + b, a * (b + 1)}});
-            }
+    case 4: // ? × b = c ± e
+        for (int b = 3; b <= 6 + static_cast<int>(3 * f); ++b)
+            for (int a = 3; a <= 9 + static_cast<int>(3 * f); ++a)
+                for (int e2 : {-4, -2, 3, 5}) {
+                    const int c = a * b - e2;
+                    const std::string right =
+                        e2 >= 0 ? n(c) + " + " + n(e2) : n(c) + " − " + n(-e2);
+                    out.push_back({"? × " + n(b) + " = " + right,
+                                   "(" + right + ") ÷ " + n(b),
+                                   double(a),
+                                   "First work out the right side: " + right + " = " + n(a * b) +
+                                       ". Then which number times " + n(b) + " makes " + n(a * b) +
+                                       "? " + n(a * b) + " ÷ " + n(b) + " = " + n(a) + ".",
+                                   {{double(c), "that forgets the right side is " + right +
+                                                    ", not " + n(c) + "."},
+                                    {double(a * b), "that is ? × " + n(b) + ", not ?."},
+                                    {double(a + 1), "one too many."}}});
+                }
         break;
-    default: // ● stands for one number in both puzzles
-        for (int v = 2; v <= 9 + static_cast<int>(6 * f); ++v)
-            for (int b = 2; b <= 7 + static_cast<int>(6 * f); b += 2)
+    default: // ● found first, then used
+        for (int v = 3; v <= 9 + static_cast<int>(6 * f); ++v)
+            for (int b = 3; b <= 9 + static_cast<int>(6 * f); b += 2)
                 for (int k = 2; k <= 4; ++k) {
                     const int c = v + b;
                     const int x = v * k;
-                    out.push_back({"● + " + n(b) + " = " + n(c) + ".   ● × " + n(k) + " = ?",
-                                   "(" + n(c) + " − " + n(b) + ") × " + n(k),
-                                   x,
-                                   "First find the circle: " + n(c) + " − " + n(b) + " = " + n(v) +
-                                       ". Then " + n(v) + " × " + n(k) + " = " + n(x) + ".",
-                                   {v, c * k, x + k, x - k, v + k}});
+                    out.push_back(
+                        {"● + " + n(b) + " = " + n(c) + ".   ● × " + n(k) + " = ?",
+                         "(" + n(c) + " − " + n(b) + ") × " + n(k),
+                         double(x),
+                         "First find the circle: " + n(c) + " − " + n(b) + " = " + n(v) +
+                             ". Then " + n(v) + " × " + n(k) + " = " + n(x) + ".",
+                         {{double(v), "that is the circle itself; it still has to be "
+                                      "multiplied by " +
+                                          n(k) + "."},
+                          {double(c * k), "that multiplies " + n(c) + " instead of the circle."},
+                          {double(v + k), "that adds " + n(k) +
+                                              " instead of "
+                                              "multiplying."}}});
+                    out.push_back(
+                        {"● × " + n(k) + " = " + n(x) + ".   ● + " + n(b) + " = ?",
+                         n(x) + " ÷ " + n(k) + " + " + n(b),
+                         double(v + b),
+                         "First find the circle: " + n(x) + " ÷ " + n(k) + " = " + n(v) +
+                             ". Then " + n(v) + " + " + n(b) + " = " + n(v + b) + ".",
+                         {{double(x + b), "that adds to " + n(x) + " instead of to the circle."},
+                          {double(v),
+                           "that is the circle itself; " + n(b) + " is still to be added."},
+                          {double(v * b), "that multiplies instead of adding."}}});
+                }
+        break;
+    }
+    return out;
+}
+
+// Word names of the fractions the puzzles use, with their parts.
+struct Part {
+    int top, bottom;
+    const char* words;
+};
+const std::vector<Part> kParts{
+    {1, 2, "one half"},     {1, 3, "one third"},     {2, 3, "two thirds"},
+    {1, 4, "one fourth"},   {3, 4, "three fourths"}, {2, 5, "two fifths"},
+    {3, 5, "three fifths"}, {5, 6, "five sixths"},   {3, 8, "three eighths"}};
+
+// Grades 6 to 8: two steps from the start, negatives, fractions and percents, then two and
+// three shapes whose values build on each other.
+std::vector<Puzzle> middleCandidates(const PackContext& pack, int d) {
+    const double f = std::clamp((kit::gradeOf(pack) - 6) / 1.5, 0.0, 1.0);
+    std::vector<Puzzle> out;
+    switch (d) {
+    case 1: // ? × b = c ± e, ? ÷ b = c − e
+        for (int b = 4; b <= 9 + static_cast<int>(3 * f); ++b)
+            for (int a = 6; a <= 14 + static_cast<int>(4 * f); ++a)
+                for (int e2 : {-15, -8, 7, 12}) {
+                    const int c = a * b - e2;
+                    const std::string right =
+                        e2 >= 0 ? n(c) + " + " + n(e2) : n(c) + " − " + n(-e2);
+                    out.push_back({"? × " + n(b) + " = " + right,
+                                   "(" + right + ") ÷ " + n(b),
+                                   double(a),
+                                   "First the right side: " + right + " = " + n(a * b) + ". Then " +
+                                       n(a * b) + " ÷ " + n(b) + " = " + n(a) + ".",
+                                   {{double(a * b), "that is ? × " + n(b) + ", not ?."},
+                                    {double(c + e2 * 2), "that takes the right side the wrong "
+                                                         "way."},
+                                    {double(a + 1), "one too many."}}});
+                    const int cd = a - e2;
+                    const std::string rightD =
+                        e2 >= 0 ? n(cd) + " + " + n(e2) : n(cd) + " − " + n(-e2);
+                    if (a <= 12 && cd > 0)
+                        out.push_back({"? ÷ " + n(b) + " = " + rightD,
+                                       "(" + rightD + ") × " + n(b),
+                                       double(a * b),
+                                       "First the right side: " + rightD + " = " + n(a) +
+                                           ". Then " + n(a) + " × " + n(b) + " = " + n(a * b) + ".",
+                                       {{double(a), "that is ? ÷ " + n(b) + ", not ?."},
+                                        {double(cd * b), "that forgets part of the right side."},
+                                        {double(a * b + b), "one " + n(b) + " too many."}}});
+                }
+        break;
+    case 2: // a × ? ± b = c, with answers below zero
+        for (int a = 3; a <= 8 + static_cast<int>(2 * f); ++a)
+            for (int x = -9; x <= 15; x += 2)
+                for (int b : {-17, -9, 6, 13, 25}) {
+                    if (x == 0)
+                        continue;
+                    const int c = a * x + b;
+                    const std::string left = n(a) + " × ? " + (b >= 0 ? "+ " + n(b) : "− " + n(-b));
+                    out.push_back(
+                        {left + " = " + n(c),
+                         "(" + e(c) + " − " + e(b) + ") ÷ " + n(a),
+                         double(x),
+                         "Undo the steps in reverse order. First " +
+                             (b >= 0 ? n(c) + " − " + n(b) : n(c) + " + " + n(-b)) + " = " +
+                             n(c - b) + ", then " + n(c - b) + " ÷ " + n(a) + " = " + n(x) + ".",
+                         {{double(-x), "the sign is wrong."},
+                          {(c + b) % a == 0 ? double((c + b) / a) : double(x + 1),
+                           (c + b) % a == 0 ? "that adds " + n(b) + " instead of taking it back."
+                                            : "one too many."},
+                          {double(c - b), "that forgets to divide by " + n(a) + "."}}});
+                }
+        break;
+    case 3: // fractions, percents and decimals, undone in two steps
+        for (const Part& p : kParts)
+            for (int k = 2; k <= 9 + static_cast<int>(4 * f); ++k) {
+                const int whole = p.bottom * k, part = p.top * k;
+                out.push_back({kit::capitalized(p.words) + " of ? = " + n(part),
+                               n(part) + " ÷ " + n(p.top) + " × " + n(p.bottom),
+                               double(whole),
+                               "If " + std::string(p.words) + " is " + n(part) + ", one part is " +
+                                   n(part) + " ÷ " + n(p.top) + " = " + n(k) + ", and all " +
+                                   n(p.bottom) + " parts are " + n(k) + " × " + n(p.bottom) +
+                                   " = " + n(whole) + ".",
+                               {{double(k), "that is one part, not the whole."},
+                                {double(part), "that is the fraction given, not the whole."},
+                                {double(whole + k), "one part too many."}}});
+            }
+        for (int pc : {10, 20, 25, 40, 50, 75})
+            for (int k = 2; k <= 12; ++k) {
+                const double whole = 100.0 / std::gcd(pc, 100) * k;
+                const double part = whole * pc / 100;
+                out.push_back(
+                    {n(pc) + "% of ? = " + n(part),
+                     n(part) + " ÷ " + n(pc) + " × 100",
+                     whole,
+                     n(pc) + "% is " + n(pc) + " out of every 100. " + n(part) + " ÷ " + n(pc) +
+                         " × 100 = " + n(whole) + ".",
+                     {{part * pc / 100, "that takes " + n(pc) + "% of " + n(part) + " instead."},
+                      {part + pc, "that adds the percent to the number."},
+                      {whole / 2, "half of the right number."}}});
+            }
+        for (double step : {1.5, 2.5, 0.5})
+            for (int b = 2; b <= 6; ++b)
+                for (int x = 3; x <= 15; x += 3) {
+                    const double q = double(x) / b;
+                    const double c = num::tidy(q - step);
+                    if (num::isWhole(q * 4) && !num::isWhole(q))
+                        out.push_back({"? ÷ " + n(b) + " − " + n(step) + " = " + n(c),
+                                       "(" + e(c) + " + " + n(step) + ") × " + n(b),
+                                       double(x),
+                                       "Undo the steps in reverse order: " + n(c) + " + " +
+                                           n(step) + " = " + n(q) + ", then " + n(q) + " × " +
+                                           n(b) + " = " + n(x) + ".",
+                                       {{num::tidy((c - step) * b), "that takes away " + n(step) +
+                                                                        " instead of adding it "
+                                                                        "back."},
+                                        {q, "that forgets to multiply by " + n(b) + "."},
+                                        {num::tidy(c * b + step), "that undoes the steps in the "
+                                                                  "wrong order."}}});
+                }
+        break;
+    case 4: // two shapes: a sum and a difference, or one found from the other
+        for (int x = 4; x <= 16; ++x)
+            for (int y = 2; y < x; y += 2) {
+                const int s = x + y, dd = x - y;
+                if (s % 2 != 0)
+                    continue;
+                out.push_back(
+                    {"● + ■ = " + n(s) + ".   ● − ■ = " + n(dd) + ".   ● × ■ = ?",
+                     "((" + n(s) + " + " + n(dd) + ") ÷ 2) × ((" + n(s) + " − " + n(dd) + ") ÷ 2)",
+                     double(x * y),
+                     "Adding both puzzles gives two circles: " + n(s) + " + " + n(dd) + " = " +
+                         n(2 * x) + ", so ● = " + n(x) + " and ■ = " + n(s) + " − " + n(x) + " = " +
+                         n(y) + ". Then " + n(x) + " × " + n(y) + " = " + n(x * y) + ".",
+                     {{double(s * dd), "that multiplies the two totals, not the "
+                                       "shapes."},
+                      {double(x + y), "that adds the shapes; the puzzle asks for ● × ■."},
+                      {double(x * (y + 1)), "that takes ■ one too big."}}});
+            }
+        for (int k = 3; k <= 6; ++k)
+            for (int v = 3; v <= 9; ++v)
+                for (int m : {-13, -11, -6, 4, 7}) {
+                    const int w = v + m;
+                    if (w == 0)
+                        continue;
+                    out.push_back(
+                        {"● × " + n(k) + " = " + n(v * k) + ".   ■ = ● " +
+                             (m >= 0 ? "+ " + n(m) : "− " + n(-m)) + ".   ■ × ● = ?",
+                         "(" + n(v * k) + " ÷ " + n(k) + " + " + e(m) + ") × (" + n(v * k) + " ÷ " +
+                             n(k) + ")",
+                         double(w * v),
+                         "First ● = " + n(v * k) + " ÷ " + n(k) + " = " + n(v) +
+                             ". Then ■ = " + plusMinus(v, m) + " = " + n(w) +
+                             ". So ■ × ● = " + n(w) + " × " + n(v) + " = " + n(w * v) + ".",
+                         {{double(-w * v),
+                           "the sign is wrong: " + n(w) + " × " + n(v) + " = " + n(w * v) + "."},
+                          {double(w + v), "that adds the shapes instead of multiplying."},
+                          {double((v - m) * v), "that takes ■ the wrong way from ●."}}});
+                }
+        break;
+    default: // three equations, each shape found from the one before
+        for (int a = 2; a <= 4; ++a)
+            for (int v = 2; v <= 9; ++v)
+                for (int b : {3, 5, -7}) {
+                    const int c = a * v + b;
+                    for (int m : {4, 9, -5}) {
+                        const int w = v + m;
+                        for (int k : {2, 3}) {
+                            const int x = k * w - v;
+                            const std::string eq1 = "● × " + n(a) + " " +
+                                                    (b >= 0 ? "+ " + n(b) : "− " + n(-b)) + " = " +
+                                                    n(c);
+                            const std::string findV = "(" + e(c) + " − " + e(b) + ") ÷ " + n(a);
+                            out.push_back(
+                                {eq1 + ".   ■ − ● = " + n(m) + ".   ■ × " + n(k) + " − ● = ?",
+                                 "(" + e(m) + " + " + findV + ") × " + n(k) + " − " + findV,
+                                 double(x),
+                                 "First ● = (" + n(c) + (b >= 0 ? " − " : " + ") + n(std::abs(b)) +
+                                     ") ÷ " + n(a) + " = " + n(v) +
+                                     ". Then ■ = " + plusMinus(v, m) + " = " + n(w) + ". Last, " +
+                                     n(w) + " × " + n(k) + " − " + n(v) + " = " + n(x) + ".",
+                                 {{double(k * w), "that forgets to take away ● at the end."},
+                                  {double(k * w + v), "that adds ● instead of taking it away."},
+                                  {double(k * (v - m) - v), "that finds ■ the wrong way round."}}});
+                        }
+                    }
                 }
         break;
     }
@@ -122,11 +349,15 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
             p.right = right;
             p.answer = left - right;
             p.expr = n(left) + " − " + n(right);
-            p.how = right == 0 ? "The empty side needs " + n(left) + " to match the other side."
-                               : "One side has " + n(left) + " and the other has " + n(right) +
-                                     ". " + n(right) + " + " + n(p.answer) + " = " + n(left) +
-                                     ", so adding " + n(p.answer) + " makes both sides the same.";
-            p.nearMisses = {left, right, p.answer + 1, p.answer - 1, left + right};
+            p.how = right == 0
+                        ? "The empty side needs " + n(left) + " to match the other side."
+                        : "One side has " + n(left) + " and the other has " + n(right) + ". " +
+                              n(right) + " + " + n(p.answer) + " = " + n(left) + ", so adding " +
+                              n(p.answer) + " more makes both sides the same.";
+            p.misses = {{double(left), "that makes the light side heavier than the other."},
+                        {double(right), "that adds as many as the light side already has."},
+                        {double(p.answer + 1), "one too many."},
+                        {double(p.answer - 1), "one too few."}};
             out.push_back(p);
         }
     return out;
@@ -135,7 +366,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
 class NumberPuzzles : public SectionGenerator {
 public:
     std::string key() const override { return "number_puzzles"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -151,12 +382,28 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const int d = std::clamp(difficulty, 1, 5);
-        std::vector<Puzzle> candidates =
-            pack.reader ? readerCandidates(pack, d) : youngCandidates(pack, d);
+        std::vector<Puzzle> candidates;
+        switch (difficulty::familyOf(pack)) {
+        case difficulty::Family::primary:
+            candidates = youngCandidates(pack, d);
+            break;
+        case difficulty::Family::elementary:
+            candidates = elementaryCandidates(pack, d);
+            break;
+        case difficulty::Family::middle:
+            candidates = middleCandidates(pack, d);
+            break;
+        }
+        const num::Allowed allowed = num::allowedFor(key(), pack, d);
+        std::erase_if(candidates, [&](const Puzzle& p) { return !allowed.fits(p.answer); });
+        num::keepForGrade(candidates, pack, [](const Puzzle& p) {
+            return p.stem + "|" + std::to_string(p.left) + "|" + std::to_string(p.right);
+        });
         const Puzzle& p = kit::pickCandidate(candidates, pack, key(), d, seed);
         Rng rng = kit::rngFor(seed, key());
-        const std::vector<int> wrong =
-            kit::numberDistractors(p.answer, p.nearMisses, pack.choices - 1, rng, 1);
+        const std::vector<num::Miss> wrong =
+            num::wrongChoices(p.answer, p.misses, pack.choices - 1, rng,
+                              num::allowedFor(key(), pack, d), num::isWhole(p.answer) ? 1 : 0.5);
         Generated out;
         Item& item = out.item = kit::startItem(pack, key(), kit::numberBattery(pack), d,
                                                {"equations", "missing number"});
@@ -164,8 +411,8 @@ public:
         std::string letter;
         if (pack.reader) {
             item.stem.text = p.stem;
-            letter = kit::placeChoices(item, {n(p.answer), "", p.answer},
-                                       kit::asNumberChoices(wrong), rng, &values);
+            letter = kit::placeChoices(item, {n(p.answer), "", p.answer}, num::asChoices(wrong),
+                                       rng, &values);
         } else {
             const std::string& thing = rng.pick(kit::countables());
             const bool heavyLeft = rng.chance(0.5);
@@ -176,12 +423,16 @@ public:
             item.assets.push_back(kit::keep(out.pictures, scale));
             item.stem.text = "Which group would you add to the lighter side to make both sides the "
                              "same?";
+            std::vector<int> counts;
+            for (const auto& m : wrong)
+                counts.push_back(static_cast<int>(m.value));
             const kit::ChoiceSpec right =
-                kit::countChoices(thing, {p.answer}, out.pictures).front();
-            letter = kit::placeChoices(item, right, kit::countChoices(thing, wrong, out.pictures),
+                kit::countChoices(thing, {static_cast<int>(p.answer)}, out.pictures).front();
+            letter = kit::placeChoices(item, right, kit::countChoices(thing, counts, out.pictures),
                                        rng, &values);
         }
-        item.explanation.text = kit::explain(p.how, letter);
+        const std::string trap = num::whyNot(wrong);
+        item.explanation.text = kit::explain(p.how + (trap.empty() ? "" : " " + trap), letter);
         item.extra["rule"] = kit::numberRuleFor(
             item, p.expr, {},
             {{"values", values},

@@ -106,6 +106,40 @@ int evalPattern(const std::string& pattern, int a, int b) {
     return static_cast<int>(sum());
 }
 
+// Whether every simple rule in a and b that a child might find (a rule with one number to
+// find: a + b + r, a − b + r, a × b + r, p × a ± b, a ± q × b, (a ± b) × k, a × b ± a or b,
+// a × a ± b) gives the same answer on the question row once it fits every finished row: two
+// rows with the same first number 9 cannot tell 2 × a + b from a + b + 9.
+bool rowsPinRule(const std::vector<std::pair<int, int>>& rows, const std::vector<int>& results,
+                 int answer) {
+    const auto& [qa, qb] = rows.back();
+    auto agrees = [&](auto rule) {
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+            if (rule(rows[r].first, rows[r].second) != results[r])
+                return true; // does not fit, so it cannot disagree
+        return rule(qa, qb) == answer;
+    };
+    for (int r = -20; r <= 20; ++r)
+        if (!agrees([&](int a, int b) { return a + b + r; }) ||
+            !agrees([&](int a, int b) { return a - b + r; }) ||
+            !agrees([&](int a, int b) { return a * b + r; }))
+            return false;
+    for (int k = 2; k <= 4; ++k)
+        if (!agrees([&](int a, int b) { return k * a + b; }) ||
+            !agrees([&](int a, int b) { return k * a - b; }) ||
+            !agrees([&](int a, int b) { return a + k * b; }) ||
+            !agrees([&](int a, int b) { return a - k * b; }) ||
+            !agrees([&](int a, int b) { return (a + b) * k; }) ||
+            !agrees([&](int a, int b) { return (a - b) * k; }))
+            return false;
+    return agrees([](int a, int b) { return a * b + a; }) &&
+           agrees([](int a, int b) { return a * b - a; }) &&
+           agrees([](int a, int b) { return a * b + b; }) &&
+           agrees([](int a, int b) { return a * b - b; }) &&
+           agrees([](int a, int b) { return a * a + b; }) &&
+           agrees([](int a, int b) { return a * a - b; });
+}
+
 struct Inference {
     std::string pattern;
     std::vector<std::pair<int, int>> rows; // the last row is the question
@@ -148,7 +182,10 @@ std::vector<Inference> candidates(const PackContext& pack, int d) {
                 if (fits && evalPattern(other, qa, qb) != inf.answer)
                     ok = false;
             }
-            if (ok)
+            std::vector<int> results;
+            for (int r = 0; r < shownRows; ++r)
+                results.push_back(evalPattern(pattern, inf.rows[r].first, inf.rows[r].second));
+            if (ok && rowsPinRule(inf.rows, results, inf.answer))
                 out.push_back(inf);
         }
     }
@@ -158,7 +195,7 @@ std::vector<Inference> candidates(const PackContext& pack, int d) {
 class NumericInference : public SectionGenerator {
 public:
     std::string key() const override { return "numeric_inference"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Numeric Inference", kit::numberBattery(pack),

@@ -158,6 +158,34 @@ std::set<double> nextTerms(const std::vector<double>& t) {
         if (fib)
             out.insert(t[n - 1] + t[n - 2]);
     }
+    if (n >= 4 && !near(t[1], t[0])) { // each term the one before times m, plus c
+        const double m = (t[2] - t[1]) / (t[1] - t[0]), c = t[1] - m * t[0];
+        bool fits = true;
+        for (std::size_t i = 1; i < n; ++i)
+            fits = fits && near(t[i], m * t[i - 1] + c);
+        if (fits)
+            out.insert(m * t[n - 1] + c);
+    }
+    if (n >= 5) // two operations in turn, each a times or a plus
+        for (int mask = 0; mask < 4; ++mask) {
+            const bool timesAt[2] = {(mask & 1) != 0, (mask & 2) != 0};
+            std::optional<double> p[2];
+            bool fits = true;
+            for (std::size_t i = 0; i + 1 < n && fits; ++i) {
+                const int k = static_cast<int>(i % 2);
+                if (timesAt[k] && near(t[i], 0)) {
+                    fits = false;
+                    break;
+                }
+                const double q = timesAt[k] ? t[i + 1] / t[i] : t[i + 1] - t[i];
+                if (!p[k])
+                    p[k] = q;
+                fits = near(*p[k], q);
+            }
+            const int k = static_cast<int>((n - 1) % 2);
+            if (fits && p[k])
+                out.insert(timesAt[k] ? t[n - 1] * *p[k] : t[n - 1] + *p[k]);
+        }
     if (n >= 5) { // two interleaved series, each with a constant step
         std::vector<double> a, b;
         for (std::size_t i = 0; i < n; ++i)
@@ -172,7 +200,12 @@ std::set<double> nextTerms(const std::vector<double>& t) {
         if (sa && sb && !constant(d))
             out.insert(n % 2 == 0 ? a.back() + *sa : b.back() + *sb);
     }
-    return out;
+    // Rules reached by different arithmetic may differ in the last bits only.
+    std::set<double> merged;
+    for (double v : out)
+        if (merged.empty() || !near(*merged.rbegin(), v))
+            merged.insert(v);
+    return merged;
 }
 
 // ---- number grids: each full row follows one rule.

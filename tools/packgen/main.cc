@@ -7,6 +7,7 @@
 //                  (packs of the build beside it, or of $QV_DATA_DIR)
 
 #include "tools/packgen/check.h"
+#include "tools/packgen/check_numbers.h"
 #include "tools/packgen/check_words.h"
 #include "tools/packgen/pack_builder.h"
 #include "tools/packgen/pack_plan.h"
@@ -83,8 +84,10 @@ int main(int argc, char** argv) {
                         ++problems;
                     }
                     problems += reportWords(checkWords(views.back()));
+                    problems += reportWords(checkNumbers(views.back()));
                 }
                 problems += reportWords(checkAcrossPacks(views));
+                problems += reportWords(checkNumbersAcrossPacks(views));
             }
             std::cout << (problems ? "FAILED: " : "ok: ") << problems << " problems\n";
             return problems ? 1 : 0;

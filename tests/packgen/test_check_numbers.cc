@@ -1,0 +1,206 @@
+// The quantitative rules: which kinds of number a text shows, how many steps a working or a
+// series asks for, analogies and inference rows worked out again from the numbers shown, the
+// difficulty model's bounds per level family, variety and reuse across grades; the series
+// families the answer checker knows; and word problems that say "1 pear", never "1 pears".
+
+#include "content_model/generators/difficulty_model.h"
+#include "content_model/generators/generator.h"
+#include "tools/packgen/check_numbers.h"
+#include "tools/packgen/check_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::packgen {
+namespace {
+
+namespace dm = qv::gen::difficulty;
+
+Json choicesOf(const std::vector<std::string>& texts) {
+    Json a = Json::array();
+    char id = 'A';
+    for (const auto& t : texts)
+        a.push_back(Json{{"id", std::string(1, id++)}, {"text", t}});
+    return a;
+}
+
+Json numberItem(const std::string& id, const std::string& section, int difficulty,
+                const std::string& stem, const std::vector<std::string>& choices,
+                const std::string& answer, const Json& rule) {
+    return Json{{"id", id},
+                {"subtest", section},
+                {"difficulty", difficulty},
+                {"stem", {{"text", stem}}},
+                {"choices", choicesOf(choices)},
+                {"answer", answer},
+                {"explanation", {{"text", "Because. That is answer " + answer + "."}}},
+                {"rule", rule}};
+}
+
+PackView packOf(const std::string& slug, const std::vector<Json>& items) {
+    PackView v;
+    v.slug = slug;
+    v.items = Json::array();
+    std::map<std::string, Json> sections;
+    for (const auto& it : items) {
+        v.items.push_back(it);
+        const std::string key = it["subtest"];
+        if (!sections.count(key))
+            sections[key] = Json{{"key", key}, {"items", Json::array()}};
+        sections[key]["items"].push_back(it["id"]);
+    }
+    v.pack = Json{{"sections", Json::array()}};
+    for (auto& [k, s] : sections)
+        v.pack["sections"].push_back(s);
+    return v;
+}
+
+bool has(const std::vector<Problem>& ps, const std::string& rule, const std::string& part = "") {
+    for (const auto& p : ps)
+        if (p.rule == rule && p.message.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(NumbersShown, KindsAndSizeOfWhatAChildReads) {
+    struct Case {
+        const char* text;
+        unsigned kinds;
+        double largest;
+    };
+    const Case cases[] = {
+        {"5, 2, \u22121, \u22124, ?", dm::whole | dm::negative, 5},
+        {"12 \u2212 5 = ?", dm::whole, 12}, // an operation, not a negative five
+        {"\u25CF + 4 = 17.   \u25CF \u2212 9 = ?", dm::whole, 17},
+        {"2.5, 3.75, 5, ?", dm::whole | dm::decimal, 5},
+        {"25% of ? = 9", dm::percent | dm::whole, 25},
+        {"Three fourths of ? = 18", dm::whole | dm::fraction, 18},
+        {"8 \u2192 6,   20 \u2192 15,   12 \u2192 ?", dm::whole, 20},
+        {"(\u22123) \u00D7 2", dm::negative | dm::whole, 3},
+        {"3 \u2192 \u22125,   4 \u2192 \u22127", dm::negative | dm::whole, 7},
+    };
+    for (const auto& c : cases) {
+        const NumbersShown s = numbersIn(c.text);
+        EXPECT_EQ(s.kinds, c.kinds) << c.text;
+        EXPECT_DOUBLE_EQ(s.largest, c.largest) << c.text;
+    }
+}
+
+TEST(NumberSteps, OperationsAndSeriesRules) {
+    EXPECT_EQ(operationsIn("12 \u2212 5"), 1);
+    EXPECT_EQ(operationsIn("(3 + 4) \u00D7 2"), 2);
+    EXPECT_EQ(operationsIn("((\u221211) \u2212 4) \u00F7 (\u22123)"), 2);
+    EXPECT_EQ(operationsIn("(9 + (17 \u2212 5) \u00F7 2) \u00D7 2 \u2212 (17 \u2212 5) \u00F7 2"),
+              7);
+    EXPECT_EQ(operationsIn("\u22123"), 0);
+    EXPECT_EQ(seriesSteps({2, 4, 6, 8}), 1);
+    EXPECT_EQ(seriesSteps({48, 24, 12, 6, 3}), 1);
+    EXPECT_EQ(seriesSteps({3, 2, 3, 2}), 2);
+    EXPECT_EQ(seriesSteps({1, 2, 5, 10, 13, 26}), 2);
+}
+
+// The answer checker knows series of two operations in turn and of "times, then add".
+TEST(SeriesRule, TwoPartFamiliesAreRecognisedAndStillUnique) {
+    auto item = [](std::vector<double> terms, std::vector<double> values, const char* answer) {
+        Json choices = Json::array();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            choices.push_back(Json{{"id", std::string(1, char('A' + i))}});
+        return Json{{"choices", choices},
+                    {"answer", answer},
+                    {"rule", {{"kind", "series"}, {"terms", terms}, {"values", values}}}};
+    };
+    EXPECT_EQ(checkAnswerRule(item({1, 3, 7, 15, 31}, {62, 63, 47}, "B")), "");
+    EXPECT_EQ(checkAnswerRule(item({1, 2, 5, 10, 13, 26, 29}, {58, 32, 30}, "A")), "");
+    EXPECT_EQ(checkAnswerRule(item({40, 20, 10, 5}, {2.5, 0, 2}, "A")), "");
+    EXPECT_NE(checkAnswerRule(item({1, 3, 7, 15, 31}, {62, 63, 47}, "A")), "");
+}
+
+TEST(NumberAnalogy, WorkedOutFromThePairsShown) {
+    const Json rule = {{"kind", "number"}, {"expr", "(6 \u00D7 2) + 1"}};
+    auto problems = [&](const std::string& stem, const std::string& answer) {
+        const Json it = numberItem("cogat-l9-number_analogies-001", "number_analogies", 5, stem,
+                                   {"13", "12", "8"}, answer, rule);
+        return checkNumbers(packOf("cogat-l9", {it})).problems;
+    };
+    EXPECT_FALSE(has(problems("2 \u2192 5,   4 \u2192 9,   6 \u2192 ?", "A"), "numbers-rule"));
+    EXPECT_TRUE(
+        has(problems("2 \u2192 5,   4 \u2192 9,   6 \u2192 ?", "B"), "numbers-rule", "gives A"));
+    // Two pairs from the same number pin no rule down.
+    EXPECT_TRUE(has(problems("2 \u2192 5,   2 \u2192 5,   6 \u2192 ?", "A"), "numbers-rule",
+                    "same number"));
+}
+
+TEST(NumericInference, RowsMustTellTheSimpleRulesApart) {
+    auto rowsItem = [](const Json& rows) {
+        return numberItem("olsat-e-numeric_inference-001", "numeric_inference", 3, "9, 2 \u2192 20",
+                          {"11", "12", "13"}, "A",
+                          {{"kind", "number"}, {"expr", "4 \u00D7 2 + 3"}, {"rows", rows}});
+    };
+    // Both rows start from 9: 2 × a + b and a + b + 9 fit them and part on the last row.
+    const Json same = Json::array(
+        {Json::array({9, 2, 20}), Json::array({9, 5, 23}), Json::array({4, 3, nullptr})});
+    const Json apart = Json::array(
+        {Json::array({9, 2, 20}), Json::array({5, 4, 14}), Json::array({4, 3, nullptr})});
+    const auto notes = [](const WordReport& r) {
+        std::vector<Problem> all = r.problems;
+        all.insert(all.end(), r.notes.begin(), r.notes.end());
+        return all;
+    };
+    EXPECT_TRUE(has(notes(checkNumbers(packOf("olsat-e", {rowsItem(same)}))), "numbers-rule",
+                    "more than one answer"));
+    EXPECT_FALSE(has(notes(checkNumbers(packOf("olsat-e", {rowsItem(apart)}))), "numbers-rule"));
+}
+
+TEST(DifficultyBounds, KindsRangeAndStepsFollowTheLevelFamily) {
+    const Json series = {{"kind", "series"}, {"terms", {5, 2, -1, -4}}};
+    const Json minusItem =
+        numberItem("x-number_series-001", "number_series", 1, "5, 2, \u22121, \u22124, ?",
+                   {"\u22127", "\u22126", "\u22128"}, "A", series);
+    // Negatives are for grades 6 to 8, not grade 3.
+    EXPECT_TRUE(has(checkNumbers(packOf("cogat-l9", {minusItem})).problems, "number-kinds"));
+    EXPECT_FALSE(has(checkNumbers(packOf("cogat-l12", {minusItem})).problems, "number-kinds"));
+    // Difficulty 3 of grades 3 to 5 asks two steps; a one-step working is too easy.
+    const Json easy =
+        numberItem("x-number_puzzles-001", "number_puzzles", 3, "? + 5 = 12", {"7", "8", "17"}, "A",
+                   {{"kind", "number"}, {"expr", "12 \u2212 5"}});
+    EXPECT_TRUE(has(checkNumbers(packOf("cogat-l9", {easy})).problems, "steps"));
+    const Json big =
+        numberItem("x-number_puzzles-002", "number_puzzles", 1, "? + 5 = 512",
+                   {"507", "508", "517"}, "A", {{"kind", "number"}, {"expr", "512 \u2212 5"}});
+    EXPECT_TRUE(has(checkNumbers(packOf("cogat-l9", {big})).problems, "number-range"));
+}
+
+TEST(NumberVariety, FewQuestionsAndReuseTwoGradesApart) {
+    std::vector<Json> items;
+    for (int i = 0; i < 60; ++i)
+        items.push_back(numberItem("cogat-l9-number_series-" + std::to_string(i), "number_series",
+                                   1, "2, 4, 6, 8, ?", {"10", "11", "9"}, "A",
+                                   {{"kind", "series"}, {"terms", {2, 4, 6, 8}}}));
+    EXPECT_TRUE(has(checkNumbers(packOf("cogat-l9", items)).problems, "variety", "1 different"));
+    const std::vector<PackView> packs{packOf("cogat-l9", {items[0]}),
+                                      packOf("cogat-l10", {items[0]}),
+                                      packOf("cogat-l11", {items[0]})};
+    const auto across = checkNumbersAcrossPacks(packs).problems;
+    EXPECT_TRUE(has(across, "far-reuse", "2 grades away"));
+    EXPECT_EQ(across.size(), 1u); // grade 4 may meet what grades 3 and 5 meet
+}
+
+// Stories say "1 pear" and "1 page": every word problem of every level and difficulty.
+TEST(ArithmeticReasoning, OneThingIsSingular) {
+    const gen::SectionGenerator* g = gen::generatorFor("arithmetic_reasoning");
+    ASSERT_NE(g, nullptr);
+    for (const char* level : {"A", "B", "C", "D", "E", "F"})
+        for (int d = 1; d <= 5; ++d)
+            for (std::uint64_t seed = 0; seed < 60; ++seed) {
+                gen::PackContext pack;
+                pack.test = TestId::olsat;
+                pack.level = level;
+                pack.reader = std::string(level) >= "D";
+                pack.choices = pack.reader ? 5 : 4;
+                const auto made = g->make(pack, d, seed);
+                const std::string stem = made.item.stem.text.value_or("");
+                EXPECT_EQ(onePlusPlural(stem), "") << level << " " << d << ": " << stem;
+            }
+}
+
+} // namespace
+} // namespace qv::packgen

@@ -1,0 +1,35 @@
+#pragma once
+// Rules over the quantitative sections: each item's numbers stay within what the difficulty
+// model allows for its level family and difficulty (number kinds, size, steps of reasoning);
+// analogies and inference rows are worked out again from the numbers shown; a section holds
+// enough different questions, and packs two or more grades apart share none.
+
+#include "tools/packgen/check_words.h"
+
+#include <string>
+#include <vector>
+
+namespace qv::packgen {
+
+// The kinds of number a text shows, as difficulty::NumberKind bits, and the largest magnitude.
+struct NumbersShown {
+    unsigned kinds = 0;
+    double largest = 0;
+};
+NumbersShown numbersIn(const std::string& text);
+
+// Binary operations in an expression: "(3 + 4) × 2" has two; a leading or bracketed minus
+// sign is part of its number.
+int operationsIn(const std::string& expr);
+
+// The steps of reasoning a series asks for: 1 for a constant step or ratio, 2 for any rule the
+// checker knows of two parts, 0 when no known rule fits.
+int seriesSteps(const std::vector<double>& terms);
+
+// What makes two quantitative items the same question: the numbers shown and the answer.
+std::string numberQuestion(const Json& item);
+
+WordReport checkNumbers(const PackView& pack);
+WordReport checkNumbersAcrossPacks(const std::vector<PackView>& packs);
+
+} // namespace qv::packgen
