@@ -114,7 +114,9 @@ Drawing drawCell(const Cell& c, double box) {
                 // sits on a white patch so it is not taken for part of the pattern.
                 const double inner = std::max(r * 0.4, std::min(7 * k, r * 0.55));
                 const double halo = std::min(inner * 1.4, roomInside(c.shape) * r);
-                const bool dark = c.pat == "solid" && c.colour != "yellow" && c.colour != "white";
+                // Light fills (yellow, green) take a black mark, deep ones a white mark.
+                const bool dark = c.pat == "solid" &&
+                                  (c.colour == "red" || c.colour == "blue" || c.colour == "purple");
                 if ((c.pat == "striped" || c.pat == "dotted") && halo > inner * 1.15)
                     d.shape("circle", x, y, halo, 0, "white", Pattern::solid, 0);
                 d.shape(c.inner, x, y, inner, c.rot, dark ? "white" : "black", Pattern::solid,

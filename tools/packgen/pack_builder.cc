@@ -294,6 +294,8 @@ Written finish(GenPack& g, const fs::path& cache) {
         images[name] = Json::array({d.at("w"), d.at("h")});
         pictures[name] = readFile(cache / (cacheKey(d) + ".png"));
     }
+    // The emoji font's licence travels with the pictures drawn from it.
+    pictures[kEmojiLicence] = emojiLicence();
     PackView view;
     view.slug = g.plan.slug;
     view.images = images;
@@ -324,7 +326,6 @@ Written finish(GenPack& g, const fs::path& cache) {
     g.files["pack.json"] = g.pack.dump(1) + "\n";
     g.files["items.json"] = g.items.dump(1) + "\n";
     g.files["images.json"] = images.dump() + "\n";
-    g.files[kEmojiLicence] = emojiLicence();
     for (const auto& [name, bytes] : pictures)
         g.files[pngName(name)] = bytes;
     std::vector<std::pair<std::string, std::string>> entries(g.files.begin(), g.files.end());
