@@ -283,8 +283,8 @@ public:
             const auto slipAt = static_cast<std::size_t>(
                 std::find(order.begin(), order.end(), slip) - order.begin());
             if (slipAt + 1 == at || slipAt == at + 1)
-                why += " The word " + slip + " comes right " +
-                       (slipAt < at ? "before" : "after") + " it.";
+                why += " The word " + slip + " comes right " + (slipAt < at ? "before" : "after") +
+                       " it.";
         }
         item.explanation.text = kit::explain(why, letter);
         Json orderJson = Json::array();
