@@ -377,7 +377,8 @@ std::vector<Series> middleCandidates(const PackContext& pack, int d) {
         for (int m : {2, 3, -2})
             for (int c = -7; c <= 7; ++c)
                 for (int start = 1; start <= 5 + static_cast<int>(3 * f); ++start)
-                    if (c != 0)
+                    // Doubling plus 1, 2 or 3 (or minus 1) is for grades 3 to 5.
+                    if (c != 0 && !(m == 2 && c >= -1 && c <= 3))
                         out.push_back(affineSeries(start, m, c, 5));
         break;
     default: // jumps that shrink through negatives, interleaved rows of decimals

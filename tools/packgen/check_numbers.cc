@@ -305,9 +305,11 @@ std::string numberQuestion(const Json& item) {
     for (std::size_t i = 0; i < values.size(); ++i)
         if (item.at("choices")[i].value("id", "") == item.value("answer", "") && values[i])
             answer = std::to_string(*values[i]);
+    // Groups to count and written numbers are different questions for a child.
+    const std::string format = item.contains("layout") ? "pictures " : "";
     for (const char* part : {"terms", "pairs", "rows", "puzzle"})
         if (rule.contains(part))
-            return std::string(part) + ":" + rule[part].dump() + "=" + answer +
+            return format + part + ":" + rule[part].dump() + "=" + answer +
                    (rule.contains("given") ? "|" + rule["given"].dump() : "");
     return "expr:" + rule.value("expr", "") + "=" + answer;
 }
