@@ -123,7 +123,7 @@ TEST(NumberAnalogy, WorkedOutFromThePairsShown) {
     };
     EXPECT_FALSE(has(problems("2 \u2192 5,   4 \u2192 9,   6 \u2192 ?", "A"), "numbers-rule"));
     EXPECT_TRUE(
-        has(problems("2 \u2192 5,   4 \u2192 9,   6 \u2192 ?", "B"), "numbers-rule", "gives A"));
+        has(problems("2 \u2192 5,   4 \u2192 9,   6 \u2192 ?", "B"), "numbers-rule", "give A"));
     // Two pairs from the same number pin no rule down.
     EXPECT_TRUE(has(problems("2 \u2192 5,   2 \u2192 5,   6 \u2192 ?", "A"), "numbers-rule",
                     "same number"));
@@ -138,8 +138,9 @@ TEST(NumericInference, RowsMustTellTheSimpleRulesApart) {
     // Both rows start from 9: 2 × a + b and a + b + 9 fit them and part on the last row.
     const Json same = Json::array(
         {Json::array({9, 2, 20}), Json::array({9, 5, 23}), Json::array({4, 3, nullptr})});
-    const Json apart = Json::array(
-        {Json::array({9, 2, 20}), Json::array({5, 4, 14}), Json::array({4, 3, nullptr})});
+    // a − b + 13 fits the first two rows as well; the third tells it from 2 × a + b.
+    const Json apart = Json::array({Json::array({9, 2, 20}), Json::array({5, 4, 14}),
+                                    Json::array({7, 1, 15}), Json::array({4, 3, nullptr})});
     const auto notes = [](const WordReport& r) {
         std::vector<Problem> all = r.problems;
         all.insert(all.end(), r.notes.begin(), r.notes.end());
