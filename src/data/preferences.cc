@@ -100,6 +100,7 @@ struct Preferences::Db {
 
     struct Opened {
         Entries entries;
+        std::map<std::string, std::string> notes;
         std::string setAside;
     };
     // What a write stored under its key, and the other keys another process changed (null for
@@ -124,6 +125,11 @@ struct Preferences::Db {
     Statement dropGeneration;
     Statement allGenerations;
     Statement dataVersion;
+    Statement putNote;
+    // A write of this process failed: notes no longer vouch for anything.
+    bool failed = false;
+    // Write-ahead logging, where a commit left unflushed cannot damage the file.
+    bool wal = false;
     // What the file holds for each key as far as this process knows, with its generation.
     std::unordered_map<std::string, Value> written;
     std::unordered_map<std::string, std::int64_t> generations;
@@ -133,7 +139,7 @@ struct Preferences::Db {
 
     Opened openOrSetAside(const std::string& path) {
         try {
-            return {open(path), {}};
+            return open(path);
         } catch (const DatabaseError& e) {
             if (!isDamage(e.code))
                 throw;
@@ -146,7 +152,9 @@ struct Preferences::Db {
             g_warning("The preferences store %s could not be read (%s); it was kept as %s and "
                       "a new one started",
                       path.c_str(), e.what(), aside.c_str());
-            return {open(path), aside};
+            Opened out = open(path);
+            out.setAside = aside;
+            return out;
         }
     }
 
@@ -169,6 +177,7 @@ struct Preferences::Db {
             remember(key, out.stored, generation);
             return out;
         } catch (...) {
+            failed = true;
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
@@ -191,13 +200,42 @@ struct Preferences::Db {
                 remember(key, entries.at(key), generation);
             return out;
         } catch (...) {
+            failed = true;
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
         }
     }
 
+    // The writes before it are durable already (each commit of a value is flushed), so the
+    // note's own commit need not be: under write-ahead logging it is left to the next flush.
+    bool note(const std::string& name, const std::string& value) {
+        if (failed)
+            return false;
+        if (wal)
+            exec(db.get(), "PRAGMA synchronous=NORMAL");
+        int rc = SQLITE_OK;
+        if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = putNote.get();
+            sqlite3_reset(s);
+            sqlite3_bind_text(s, 1, name.data(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(s, 2, value.data(), int(value.size()), SQLITE_STATIC);
+            rc = sqlite3_step(s);
+            sqlite3_clear_bindings(s);
+            sqlite3_reset(s);
+            if (rc == SQLITE_DONE)
+                rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK)
+                sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            rc = SQLITE_ERROR;
+        }
+        if (wal)
+            exec(db.get(), "PRAGMA synchronous=FULL");
+        return rc == SQLITE_OK;
+    }
+
 private:
-    Entries open(const std::string& path) {
+    Opened open(const std::string& path) {
         g_mkdir_with_parents(dirnameOf(path).c_str(), 0700);
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(path.c_str(), &raw,
@@ -207,12 +245,17 @@ private:
         if (rc != SQLITE_OK)
             fail(raw, "cannot open " + path);
         sqlite3_busy_timeout(raw, 5000);
-        exec(raw, "PRAGMA journal_mode=WAL");
+        {
+            Statement mode = prepare(raw, "PRAGMA journal_mode=WAL");
+            wal = sqlite3_step(mode.get()) == SQLITE_ROW && columnText(mode.get(), 0) == "wal";
+        }
         exec(raw, "PRAGMA synchronous=FULL");
         exec(raw, "CREATE TABLE IF NOT EXISTS preference_parts (key TEXT NOT NULL, "
                   "part INTEGER NOT NULL, value BLOB NOT NULL, PRIMARY KEY (key, part))");
         exec(raw, "CREATE TABLE IF NOT EXISTS preference_keys (key TEXT PRIMARY KEY NOT NULL, "
                   "generation INTEGER NOT NULL)");
+        exec(raw, "CREATE TABLE IF NOT EXISTS preference_notes (name TEXT PRIMARY KEY NOT NULL, "
+                  "value TEXT NOT NULL)");
         put = prepare(raw, "INSERT INTO preference_parts (key, part, value) VALUES (?1, ?2, ?3) "
                            "ON CONFLICT(key, part) DO UPDATE SET value = excluded.value");
         trim = prepare(raw, "DELETE FROM preference_parts WHERE key = ?1 AND part >= ?2");
@@ -223,6 +266,8 @@ private:
         dropGeneration = prepare(raw, "DELETE FROM preference_keys WHERE key = ?1");
         allGenerations = prepare(raw, "SELECT key, generation FROM preference_keys");
         dataVersion = prepare(raw, "PRAGMA data_version");
+        putNote = prepare(raw, "INSERT INTO preference_notes (name, value) VALUES (?1, ?2) "
+                               "ON CONFLICT(name) DO UPDATE SET value = excluded.value");
 
         _adoptSingleRowTable();
         // Keys from before generations were kept start at generation 0.
@@ -253,13 +298,21 @@ private:
                 fail(raw, "read");
             flush();
             all.reset();
+            Opened out;
+            Statement notes = prepare(raw, "SELECT name, value FROM preference_notes");
+            while ((rc = sqlite3_step(notes.get())) == SQLITE_ROW)
+                out.notes[columnText(notes.get(), 0)] = columnText(notes.get(), 1);
+            if (rc != SQLITE_DONE)
+                fail(raw, "read");
+            notes.reset();
             written.insert(entries.begin(), entries.end());
             for (const auto& [k, g] : readGenerations())
                 if (entries.count(k))
                     generations[k] = g;
             seenVersion = readDataVersion();
             exec(raw, "COMMIT");
-            return entries;
+            out.entries = std::move(entries);
+            return out;
         } catch (...) {
             sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
             throw;
@@ -274,6 +327,7 @@ private:
         dropGeneration.reset();
         allGenerations.reset();
         dataVersion.reset();
+        putNote.reset();
         db.reset();
         written.clear();
         generations.clear();
@@ -468,7 +522,24 @@ Task<std::shared_ptr<Preferences>> Preferences::open(std::string path) {
     Db::Opened opened = co_await prefs->_worker.run(std::move(job));
     prefs->_values = std::move(opened.entries);
     prefs->_setAside = std::move(opened.setAside);
+    prefs->_notes = std::move(opened.notes);
     co_return prefs;
+}
+
+std::optional<std::string> Preferences::note(const std::string& name) const {
+    auto it = _notes.find(name);
+    if (it == _notes.end())
+        return std::nullopt;
+    return it->second;
+}
+
+Task<bool> Preferences::setNote(std::string name, std::string value) {
+    Db* db = _db.get();
+    std::function<bool()> job = [db, name, value] { return db->note(name, value); };
+    bool written = co_await _worker.run(std::move(job));
+    if (written)
+        _notes[name] = std::move(value);
+    co_return written;
 }
 
 Preferences::Value Preferences::get(const std::string& key) const {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +68,15 @@ public:
     // and gives their keys.
     Task<std::vector<std::string>> restore(Entries entries);
 
+    // Notes: small facts the owner keeps about the values, in a table of their own beside them
+    // (never among the keys). note() gives what the file held at opening, or what this process
+    // noted since. A note is written after every write begun before it, and only while every
+    // write of this process has succeeded, so it may vouch for what those writes stored; it is
+    // not flushed on its own (losing it to a power cut loses nothing it vouches for). Gives
+    // false when it was not written.
+    std::optional<std::string> note(const std::string& name) const;
+    Task<bool> setNote(std::string name, std::string value);
+
 private:
     struct Db;
     struct Written;
@@ -77,6 +87,7 @@ private:
     std::string _path;
     std::string _setAside;
     Entries _values;
+    std::map<std::string, std::string> _notes;
     // Writes begun and not yet ended, per key.
     std::unordered_map<std::string, int> _pending;
     std::uint64_t _learned = 0;

@@ -44,11 +44,25 @@ std::string dirnameOf(const std::string& path) {
     return out;
 }
 
+// Which file the copy is, as far as a look at its metadata tells: a copy written anew or in
+// place, or replaced by another file, differs in one of them.
+std::string fileIdentity(const struct stat& st) {
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+// Where the notes keep the identity of the copy that the store holds every key of.
+constexpr const char* copyNote = "safe-copy";
+
 // Writes the text beside the target, flushes it to the disk and renames it over the target,
 // so the target always holds either the old copy or the new one. The file written first has a
 // name of this process's own, so two windows never write into the same file. On failure the
-// old copy stays, the half-written file goes, and the reason is given.
-std::optional<std::string> replaceFile(const std::string& path, const std::string& text) {
+// old copy stays, the half-written file goes, and the reason is given. identity is set to the
+// new file's, taken before the rename, which keeps it, so it is this file's even when another
+// process replaces it at once.
+std::optional<std::string> replaceFile(const std::string& path, const std::string& text,
+                                       std::string& identity) {
     const std::string folder = dirnameOf(path);
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0)
         return "cannot make " + folder + ": " + g_strerror(errno);
@@ -59,7 +73,8 @@ std::optional<std::string> replaceFile(const std::string& path, const std::strin
     if (fd < 0)
         return "cannot create " + tmp + ": " + g_strerror(errno);
     std::optional<std::string> problem;
-    if (!writeAll(fd, text) || ::fsync(fd) != 0)
+    struct stat written {};
+    if (!writeAll(fd, text) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0)
         problem = "cannot write " + tmp + ": " + g_strerror(errno);
     if (::close(fd) != 0 && !problem)
         problem = "cannot write " + tmp + ": " + g_strerror(errno);
@@ -75,6 +90,7 @@ std::optional<std::string> replaceFile(const std::string& path, const std::strin
         ::fsync(dir);
         ::close(dir);
     }
+    identity = fileIdentity(written);
     return std::nullopt;
 }
 
@@ -320,11 +336,18 @@ LocalStore::~LocalStore() = default;
 
 Task<std::unique_ptr<LocalStore>> LocalStore::open(std::optional<std::string> safeCopyFile,
                                                    std::string preferencesFile) {
-    // The store's file and the copy are read side by side.
-    auto [prefs, copy] = co_await whenAll(Preferences::open(std::move(preferencesFile)),
-                                          _readSafeCopy(safeCopyFile));
-    auto store = std::make_unique<LocalStore>(std::move(prefs), std::move(safeCopyFile));
-    co_await store->_recover(std::move(copy));
+    std::shared_ptr<Preferences> prefs = co_await Preferences::open(std::move(preferencesFile));
+    auto store = std::make_unique<LocalStore>(std::move(prefs), safeCopyFile);
+    // The copy this store wrote last, or took in whole, holds no key the store lacks: it is
+    // read only when it is another file (another window wrote it, the store's file was
+    // replaced or a restore was cut short) or was changed behind the store's back.
+    struct stat st {};
+    if (!safeCopyFile || ::stat(safeCopyFile->c_str(), &st) != 0)
+        co_return store;
+    if (store->_prefs->note(copyNote) == fileIdentity(st))
+        co_return store;
+    store->_copyReadAtOpen = true;
+    co_await store->_recover(co_await _readSafeCopy(std::move(safeCopyFile)));
     co_return store;
 }
 
@@ -334,16 +357,33 @@ Task<LocalStore::CopyReading> LocalStore::_readSafeCopy(std::optional<std::strin
     std::function<CopyReading()> read = [file = *path] {
         CopyReading out;
         out.found = true;
-        gchar* contents = nullptr;
-        gsize length = 0;
-        GError* error = nullptr;
-        if (!g_file_get_contents(file.c_str(), &contents, &length, &error)) {
-            out.problem = error->message;
-            g_error_free(error);
+        // The identity is the open file's, so it names exactly the text that was read.
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            out.problem = g_strerror(errno);
+            if (fd >= 0)
+                ::close(fd);
             return out;
         }
-        auto text = std::make_shared<std::string>(contents, length);
-        g_free(contents);
+        out.identity = fileIdentity(st);
+        auto text = std::make_shared<std::string>();
+        text->reserve(std::size_t(st.st_size));
+        char buffer[64 * 1024];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                out.problem = std::string("cannot read: ") + g_strerror(errno);
+                ::close(fd);
+                return out;
+            }
+            if (n == 0)
+                break;
+            text->append(buffer, std::size_t(n));
+        }
+        ::close(fd);
         std::optional<std::string> problem = CopyScanner(*text).scan(out.members);
         out.read = !problem;
         if (problem) {
@@ -386,8 +426,10 @@ Task<void> LocalStore::_recover(CopyReading copy) {
     for (auto& member : copy.members)
         if (SafeCopyText::covers(member.key) && !_prefs->get(member.key))
             missing[member.key] = std::move(member);
-    if (missing.empty())
+    if (missing.empty()) {
+        co_await _noteCopy(copy.identity);
         co_return;
+    }
     bool started = false;
     for (const auto& [key, value] : _prefs->entries())
         started = started || SafeCopyText::covers(key);
@@ -416,6 +458,18 @@ Task<void> LocalStore::_recover(CopyReading copy) {
     } catch (const std::exception& e) {
         g_warning("Recovery from the safe copy failed (%s); the copy is left as it is", e.what());
         _copyHeld = true;
+        co_return;
+    }
+    co_await _noteCopy(copy.identity);
+}
+
+// A note that cannot be written only costs the next opening a reading of the copy.
+Task<void> LocalStore::_noteCopy(std::string identity) {
+    if (identity.empty() || _prefs->note(copyNote) == identity)
+        co_return;
+    try {
+        co_await _prefs->setNote(copyNote, std::move(identity));
+    } catch (const std::exception&) {
     }
 }
 
@@ -478,10 +532,12 @@ Task<void> LocalStore::_setValue(std::string key, Preferences::Value value, Pref
     Task<void> stored =
         merge ? _prefs->update(std::move(key), std::move(value), std::move(base), std::move(merge))
               : _prefs->set(std::move(key), std::move(value));
-    Task<void> copied = _writeSafeCopy();
-    co_await whenAll(std::move(stored), std::move(copied));
+    Task<std::string> copied = _writeSafeCopy();
+    auto [done, copy] = co_await whenAll(std::move(stored), std::move(copied));
     if (_prefs->learned() != learned)
-        co_await _writeSafeCopy();
+        copy = co_await _writeSafeCopy();
+    // Only now, with the write stored, does the store hold every key of the copy.
+    co_await _noteCopy(std::move(copy));
 }
 
 Task<void> LocalStore::_remove(std::string key) {
@@ -489,18 +545,19 @@ Task<void> LocalStore::_remove(std::string key) {
     _savedGiven.erase(key);
     const std::uint64_t learned = _prefs->learned();
     Task<void> removed = _prefs->remove(std::move(key));
-    Task<void> copied = _writeSafeCopy();
-    co_await whenAll(std::move(removed), std::move(copied));
+    Task<std::string> copied = _writeSafeCopy();
+    auto [done, copy] = co_await whenAll(std::move(removed), std::move(copied));
     if (_prefs->learned() != learned)
-        co_await _writeSafeCopy();
+        copy = co_await _writeSafeCopy();
+    co_await _noteCopy(std::move(copy));
 }
 
 // The copy is taken from the in-memory view now and written on the copier thread; copies are
 // written in the order they were taken, so the file always ends with the latest view. A
 // failure is logged when it starts, not at every answer after it.
-Task<void> LocalStore::_writeSafeCopy() {
+Task<std::string> LocalStore::_writeSafeCopy() {
     if (!_safeCopyFile || _copyHeld)
-        co_return;
+        co_return std::string();
     Preferences::Entries snapshot;
     for (const auto& [key, value] : _prefs->entries())
         if (SafeCopyText::covers(key))
@@ -508,18 +565,23 @@ Task<void> LocalStore::_writeSafeCopy() {
     std::string path = *_safeCopyFile;
     SafeCopyText* maker = _copyText.get();
     bool* failing = &_copyFailing;
-    std::function<void()> job = [snapshot, path, maker, failing] {
+    const std::uint64_t taken = ++_copiesTaken;
+    std::function<std::string()> job = [snapshot, path, maker, failing] {
         std::optional<std::string> problem;
+        std::string identity;
         try {
-            problem = replaceFile(path, maker->update(snapshot));
+            problem = replaceFile(path, maker->update(snapshot), identity);
         } catch (const std::exception& e) {
             problem = e.what();
         }
         if (problem && !*failing)
             g_warning("The safe copy %s could not be written: %s", path.c_str(), problem->c_str());
         *failing = problem.has_value();
+        return problem ? std::string() : identity;
     };
-    co_await _copier->run(std::move(job));
+    std::string identity = co_await _copier->run(std::move(job));
+    // A later copy is noted by the write that took it.
+    co_return taken == _copiesTaken ? identity : std::string();
 }
 
 Task<Json> LocalStore::settings() {

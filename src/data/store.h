@@ -9,6 +9,7 @@
 #include "src/data/models.h"
 #include "src/data/preferences.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,9 @@ public:
     static constexpr const char* settingsKey = "qv.settings.v1";
     static constexpr const char* childrenKey = "qv.children.v1";
 
-    // Opens the preferences store and refills it from the safe copy when it holds no "qv."
-    // key. Without a safe-copy path no copy is written or read.
+    // Opens the preferences store and refills it with the keys of the safe copy that it lacks;
+    // the copy is read only when it is not the one this store last wrote or took in whole.
+    // Without a safe-copy path no copy is written or read.
     static Task<std::unique_ptr<LocalStore>>
     open(std::optional<std::string> safeCopyFile,
          std::string preferencesFile = Preferences::defaultPath());
@@ -75,6 +77,9 @@ public:
     Task<void> deleteAll();
 
     const std::shared_ptr<Preferences>& preferences() const { return _prefs; }
+    // Whether opening read the safe copy: it was not the copy this store last wrote or took
+    // in whole, so it could hold keys the store lacks.
+    bool copyReadAtOpen() const { return _copyReadAtOpen; }
     const std::optional<std::string>& safeCopyFile() const { return _safeCopyFile; }
 
     // The safe copy's text for these entries: one JSON object of every "qv." key, in key order.
@@ -95,6 +100,7 @@ private:
         std::string problem;
         std::shared_ptr<const std::string> text;
         std::vector<LocalStoreCopyMember> members; // those with text values, not yet decoded
+        std::string identity;                      // of the file that was read
     };
     static Task<CopyReading> _readSafeCopy(std::optional<std::string> path);
     // madeFrom: the text the caller made the new one from, when not the current one.
@@ -103,7 +109,11 @@ private:
     Task<void> _setValue(std::string key, Preferences::Value value, Preferences::Value base,
                          Preferences::Merge merge);
     Task<void> _remove(std::string key);
-    Task<void> _writeSafeCopy();
+    // Gives the identity of the copy it wrote when it is the latest one taken; else empty.
+    Task<std::string> _writeSafeCopy();
+    // Notes beside the values that the store holds every key of the copy with this identity
+    // (see fileIdentity in store.cc), so the next opening need not read it.
+    Task<void> _noteCopy(std::string identity);
     Task<void> _recover(CopyReading copy);
     // Renames a copy that cannot be read to a dated name beside it, and says so.
     void _setCopyAside(const std::string& problem);
@@ -126,6 +136,9 @@ private:
     // Used only by the copier's jobs; outlive the copier, which finishes its queue first.
     std::unique_ptr<SafeCopyText> _copyText;
     bool _copyFailing = false;
+    // Copies taken so far: only the latest one is noted.
+    std::uint64_t _copiesTaken = 0;
+    bool _copyReadAtOpen = false;
     // Writes the safe copy off the main thread, in the order the copies were taken.
     std::unique_ptr<Worker> _copier;
 };

@@ -192,6 +192,65 @@ TEST_F(StoreTest, KeysTheStoreLacksComeBackFromTheCopyAndItsOwnKeysStay) {
     EXPECT_EQ(runSync(again->children()).size(), 1u) << "restored keys are durable";
 }
 
+// The copy is read at opening only when it is not the one the store last wrote or took in
+// whole; every other copy is read and the keys the store lacks come back from it.
+TEST_F(StoreTest, OpeningReadsOnlyACopyTheStoreDoesNotAlreadyHold) {
+    {
+        auto store = open();
+        EXPECT_FALSE(store->copyReadAtOpen()) << "no copy yet";
+        runSync(store->saveChild(child("c1", "Mia")));
+        runSync(store->addAttempt(attempt("c1", "i1")));
+    }
+    {
+        auto store = open();
+        EXPECT_FALSE(store->copyReadAtOpen()) << "the copy this store wrote last";
+        EXPECT_EQ(itemIds(runSync(store->attempts("c1"))), std::vector<std::string>{"i1"});
+    }
+
+    // Changed behind the store's back (as another window would): a key the store lacks.
+    Json copy = safeCopy();
+    copy[LocalStore::_savedKey("c1")] = R"(["i9"])";
+    writeFile(copyPath, copy.dump());
+    {
+        auto store = open();
+        EXPECT_TRUE(store->copyReadAtOpen());
+        EXPECT_EQ(runSync(store->saved("c1")).ids(), std::vector<std::string>{"i9"});
+    }
+    EXPECT_FALSE(open()->copyReadAtOpen()) << "a copy taken in whole is not read again";
+
+    // Rewritten in place with text of the same size: a new time of change.
+    std::string text = readFile(copyPath);
+    text.replace(text.find("i9"), 2, "i8");
+    g_usleep(20000);
+    writeFile(copyPath, text);
+    EXPECT_TRUE(open()->copyReadAtOpen());
+
+    // The store's file replaced by an older one of its own: it vouches for an older copy.
+    const std::string copyAtSave = readFile(copyPath);
+    auto keep = [&](const std::string& from, const std::string& to) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (g_file_test((from + suffix).c_str(), G_FILE_TEST_EXISTS))
+                writeFile(to + suffix, readFile(from + suffix));
+    };
+    keep(prefsPath, prefsPath + ".old");
+    {
+        auto store = open();
+        runSync(store->addTestResult([] {
+            TestResult r;
+            r.id = newId();
+            r.childId = "c1";
+            r.pack = "cogat-l8";
+            return r;
+        }()));
+    }
+    EXPECT_NE(readFile(copyPath), copyAtSave);
+    losePreferences();
+    keep(prefsPath + ".old", prefsPath);
+    auto store = open();
+    EXPECT_TRUE(store->copyReadAtOpen());
+    EXPECT_EQ(runSync(store->testResults("c1")).size(), 1u) << "restored from the newer copy";
+}
+
 TEST_F(StoreTest, ADamagedStoreIsSetAsideAndRefilledFromTheCopy) {
     {
         auto store = open();
