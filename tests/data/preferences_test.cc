@@ -157,6 +157,37 @@ TEST_F(PreferencesTest, AnUpdateMergesWithAnotherViewsWriteAndTheViewLearnsTheRe
     EXPECT_EQ(again->entries().size(), 2u);
 }
 
+// Notes live beside the values, never among them, and stop being written once a write of this
+// process has failed: they vouch for what the writes before them stored.
+TEST_F(PreferencesTest, NotesOutliveReopeningAndStopAfterAFailedWrite) {
+    {
+        auto prefs = open();
+        EXPECT_FALSE(prefs->note("copy"));
+        runSync(prefs->set("qv.a", std::string("1")));
+        EXPECT_TRUE(runSync(prefs->setNote("copy", "first")));
+        EXPECT_EQ(prefs->note("copy"), "first");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON preference_parts "
+                           "WHEN NEW.key = 'qv.refused' BEGIN SELECT RAISE(ABORT, 'no'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        auto prefs = open();
+        EXPECT_EQ(prefs->note("copy"), "first");
+        EXPECT_EQ(prefs->entries().size(), 1u) << "a note is not a value";
+        EXPECT_TRUE(runSync(prefs->setNote("copy", "second")));
+        EXPECT_ANY_THROW(runSync(prefs->set("qv.refused", std::string("x"))));
+        runSync(prefs->set("qv.b", std::string("2")));
+        EXPECT_FALSE(runSync(prefs->setNote("copy", "third")));
+        EXPECT_EQ(prefs->note("copy"), "second");
+    }
+    EXPECT_EQ(open()->note("copy"), "second");
+}
+
 TEST_F(PreferencesTest, ADamagedFileIsSetAsideAndAFreshOneStarted) {
     std::string whole;
     {
