@@ -157,13 +157,18 @@ BENCHMARK(BM_AppStateRecord)->UseManualTime()->Iterations(100)->Unit(benchmark::
 void BM_HouseholdLoad(benchmark::State& st) {
     Household home;
     home.fill(3, 5000);
+    int copyReads = 0;
     for (auto _ : st) {
         auto t0 = steady_clock::now();
         auto state = home.open();
         run(state->loadHousehold());
         st.SetIterationTime(duration<double>(steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(state->children().size());
+        copyReads += state->store().copyReadAtOpen() ? 1 : 0;
     }
+    // Openings that read the safe copy: only the one after the first, whose state went before
+    // its unawaited settings write (the first start's date) had noted its copy.
+    st.counters["copy_reads"] = copyReads;
 }
 BENCHMARK(BM_HouseholdLoad)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
