@@ -69,9 +69,10 @@ bool draw(const Scene& scene, Households& households, const TourTheme& theme, Si
     gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
     surface->flush();
     surface->write_to_png(path);
+    const bool reached =
+        window.get_allocated_width() == size.width && window.get_allocated_height() == size.height;
     window.hide();
-    return window.get_allocated_width() == size.width &&
-           window.get_allocated_height() == size.height;
+    return reached;
 }
 
 } // namespace
