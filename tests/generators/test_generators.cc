@@ -178,6 +178,20 @@ bool sameNumber(double a, double b) {
     return std::abs(a - b) < 1e-9;
 }
 
+// A number as a child reads it on a choice: a true minus sign, no trailing zeros, and at most
+// three decimal places.
+std::string shownNumber(double v) {
+    const long long thousandths = std::llround(std::abs(v) * 1000);
+    std::string s = std::to_string(thousandths / 1000);
+    if (thousandths % 1000) {
+        std::string frac = std::to_string(1000 + thousandths % 1000).substr(1);
+        while (frac.back() == '0')
+            frac.pop_back();
+        s += "." + frac;
+    }
+    return (v < 0 && thousandths ? "\u2212" : "") + s;
+}
+
 bool allSame(const std::vector<double>& v) {
     for (double x : v)
         if (!sameNumber(x, v.front()))
@@ -220,6 +234,39 @@ std::set<double> seriesNexts(const std::vector<double>& t) {
             fib = fib && sameNumber(t[i], t[i - 1] + t[i - 2]);
         if (fib)
             nexts.insert(t[n - 1] + t[n - 2]);
+        // Times m then add c: the step between terms is itself multiplied by m each time, so
+        // m is the ratio of steps, and c what is left of a term after the times.
+        bool stepsScale = !allSame(d) && !sameNumber(d[0], 0);
+        const double m = stepsScale ? d[1] / d[0] : 0;
+        for (std::size_t i = 1; stepsScale && i < d.size(); ++i)
+            stepsScale = !sameNumber(d[i - 1], 0) && sameNumber(d[i], d[i - 1] * m);
+        const double c = t[1] - m * t[0];
+        if (stepsScale && !sameNumber(m, 1) && !sameNumber(c, 0))
+            nexts.insert(t.back() * m + c);
+    }
+    if (n >= 5) {
+        // Two operations taking turns, each a times or an add, read off the first two steps.
+        for (bool evenTimes : {false, true})
+            for (bool oddTimes : {false, true}) {
+                if (!evenTimes && !oddTimes)
+                    continue; // two adds in turn is the "turns" family above
+                auto stepOf = [&](std::size_t i, bool times) {
+                    return times ? t[i + 1] / t[i] : t[i + 1] - t[i];
+                };
+                if ((evenTimes && sameNumber(t[0], 0)) || (oddTimes && sameNumber(t[1], 0)))
+                    continue;
+                const double pe = stepOf(0, evenTimes), po = stepOf(1, oddTimes);
+                auto apply = [&](std::size_t i, double v) {
+                    const bool times = i % 2 == 0 ? evenTimes : oddTimes;
+                    const double p = i % 2 == 0 ? pe : po;
+                    return times ? v * p : v + p;
+                };
+                bool fits = true;
+                for (std::size_t i = 0; fits && i + 1 < n; ++i)
+                    fits = sameNumber(t[i + 1], apply(i, t[i]));
+                if (fits)
+                    nexts.insert(apply(n - 1, t[n - 1]));
+            }
     }
     if (n >= 5 && !allSame(d)) {
         std::vector<double> evenSteps, oddSteps;
@@ -406,7 +453,7 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
                     EXPECT_EQ(*item.choices[i].text, values[i].get<std::string>());
                 }
                 if (item.choices[i].text && values[i].is_number()) {
-                    EXPECT_EQ(*item.choices[i].text, kit::joinNumbers({values[i].get<int>()}));
+                    EXPECT_EQ(*item.choices[i].text, shownNumber(values[i].get<double>()));
                 }
             }
             EXPECT_EQ(fits, 1) << rule.dump();
