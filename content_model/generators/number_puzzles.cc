@@ -339,7 +339,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
         int fromLeft, toLeft, fromRight, toRight;
     };
     static const Band kBands[5] = {
-        {1, 4, 0, 3}, {5, 6, 0, 5}, {7, 8, 0, 7}, {9, 10, 0, 5}, {9, 12, 6, 11}};
+        {1, 6, 0, 5}, {7, 9, 0, 8}, {10, 11, 0, 10}, {12, 16, 0, 5}, {12, 16, 6, 15}};
     const Band& band = kBands[d - 1];
     std::vector<Puzzle> out;
     for (int left = band.fromLeft + shift; left <= band.toLeft + shift; ++left)
@@ -366,7 +366,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
 class NumberPuzzles : public SectionGenerator {
 public:
     std::string key() const override { return "number_puzzles"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)

@@ -396,8 +396,10 @@ std::vector<Series> middleCandidates(const PackContext& pack, int d) {
 }
 
 // Young children count groups: small numbers, short rows, and at difficulty 5 two steps in turn.
+// Harder rows may count a little further, which also gives each difficulty enough rows that a
+// practice session rarely repeats one.
 std::vector<Series> youngCandidates(const PackContext& pack, int difficulty) {
-    const int most = kit::youngMost(pack) + (difficulty >= 4 ? 4 : 0);
+    const int most = std::min(20, kit::youngMost(pack) + 2 * (difficulty - 1));
     std::vector<Series> out;
     auto add = [&](Series s) {
         for (double v : s.terms)
@@ -407,7 +409,7 @@ std::vector<Series> youngCandidates(const PackContext& pack, int difficulty) {
             out.push_back(std::move(s));
     };
     for (int start = 1; start <= most; ++start)
-        for (int shown : {3, 4}) {
+        for (int shown : {3, 4, 5}) {
             switch (difficulty) {
             case 1:
                 add(stepSeries(start, 1, shown));
@@ -476,7 +478,7 @@ std::vector<Series> candidatesFor(const PackContext& pack, int d) {
 class NumberSeries : public SectionGenerator {
 public:
     std::string key() const override { return "number_series"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)

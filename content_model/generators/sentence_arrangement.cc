@@ -176,6 +176,7 @@ const char* askWord(Ask a) {
 struct Question {
     std::size_t sentence;
     Ask ask;
+    std::size_t once; // words that appear only once: the answer and every wrong choice
 };
 
 std::size_t positionOf(Ask a, std::size_t words) {
@@ -191,8 +192,14 @@ const std::vector<Question>& questions() {
         for (std::size_t i = 0; i < kSentences.size(); ++i) {
             const auto words = wordsOf(kSentences[i]);
             int names = 0;
-            for (const auto& w : words)
+            std::size_t once = 0;
+            for (const auto& w : words) {
                 names += isName(w) ? 1 : 0;
+                std::size_t same = 0;
+                for (const auto& x : words)
+                    same += shown(x) == shown(w) ? 1 : 0;
+                once += same == 1 ? 1 : 0;
+            }
             const int base = static_cast<int>(i) * 4;
             auto add = [&](Ask a, int extra) {
                 const std::string w = shown(words[positionOf(a, words.size())]);
@@ -200,7 +207,7 @@ const std::vector<Question>& questions() {
                 for (const auto& x : words)
                     same += shown(x) == w ? 1 : 0;
                 if (same == 1)
-                    scored.push_back({base + extra, {i, a}});
+                    scored.push_back({base + extra, {i, a, once}});
             };
             add(Ask::last, 0);
             add(Ask::second, 2 + static_cast<int>(words.size()));
@@ -222,7 +229,7 @@ const std::vector<Question>& questions() {
 class SentenceArrangement : public SectionGenerator {
 public:
     std::string key() const override { return "sentence_arrangement"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Sentence Arrangement", Battery::verbal,
@@ -232,7 +239,12 @@ public:
     }
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
-        const auto& all = questions();
+        // A repeated word cannot be a choice ("the" twice is no answer), so a sentence with too
+        // few words of its own cannot fill the pack's choices.
+        std::vector<Question> all;
+        for (const auto& q : questions())
+            if (q.once >= static_cast<std::size_t>(pack.choices))
+                all.push_back(q);
         const Question& q = all[kit::pickByGrade(all.size(), pack, difficulty, seed, {3, 5, true})];
         const std::vector<std::string> words = wordsOf(kSentences[q.sentence]);
         const std::size_t at = positionOf(q.ask, words.size());
