@@ -110,8 +110,8 @@ SnackBarHost::SnackBarHost(Gtk::Overlay& overlay) : overlay_(overlay) {}
 SnackBarHost::~SnackBarHost() {
     timer_.disconnect();
     // The bar is destroyed with the overlay; its motion must not call back into this host.
-    if (current_)
-        current_->motion().cancel();
+    if (auto* bar = dynamic_cast<SnackBar*>(currentAlive_.get()))
+        bar->motion().cancel();
 }
 
 void SnackBarHost::show(SnackBarSpec spec) {
@@ -135,6 +135,7 @@ void SnackBarHost::_next() {
     const unsigned ms = spec.ms.value_or(defaultMs_);
     auto* bar = Gtk::make_managed<SnackBar>(spec);
     current_ = bar;
+    currentAlive_.reset(bar);
     leaving_ = false;
     staysUntilDismissed_ = ms == 0;
     bar->signalDismiss().connect([this, bar] {
@@ -175,6 +176,7 @@ void SnackBarHost::_gone(SnackBar* bar) {
     if (bar != current_)
         return;
     current_ = nullptr;
+    currentAlive_.reset(nullptr);
     leaving_ = false;
     staysUntilDismissed_ = false;
     // Destroyed, not just removed: a removed managed widget would stay alive.

@@ -6,6 +6,7 @@
 
 #include "src/ui/drawn_bin.h"
 #include "src/ui/tween.h"
+#include "src/ui/weak_widget.h"
 
 #include <gtkmm/overlay.h>
 #include <sigc++/trackable.h>
@@ -89,6 +90,8 @@ private:
     Gtk::Overlay& overlay_;
     std::deque<SnackBarSpec> queue_;
     SnackBar* current_ = nullptr;
+    // Null once the current bar is destroyed, as it is when the window goes before this host.
+    WeakWidget currentAlive_;
     bool leaving_ = false;
     bool staysUntilDismissed_ = false;
     unsigned defaultMs_ = kSnackBarMs;
