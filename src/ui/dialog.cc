@@ -106,13 +106,13 @@ Gtk::Button& Dialog::addCancel(const std::string& label, const std::string& key)
     return button;
 }
 
-Task<bool> confirm(const Gtk::Widget& from, DialogSpec spec) {
-    auto* dialog = Gtk::make_managed<Dialog>(spec.title, spec.key);
-    if (!spec.text.empty())
-        dialog->addText(spec.text);
-    Gtk::Button& cancel = dialog->addCancel(spec.cancelLabel, spec.cancelKey);
-    Gtk::Button& ok = dialog->addAnswer(spec.confirmLabel, spec.confirmKey, true);
-    dialog->setDefault(spec.destructive ? cancel : ok);
+Task<bool> confirm(const Gtk::Widget& from, DialogQuestion ask) {
+    auto* dialog = Gtk::make_managed<Dialog>(ask.title, ask.key);
+    if (!ask.text.empty())
+        dialog->addText(ask.text);
+    Gtk::Button& cancel = dialog->addCancel(ask.cancelLabel, ask.cancelKey);
+    Gtk::Button& ok = dialog->addAnswer(ask.confirmLabel, ask.confirmKey, true);
+    dialog->setDefault(ask.destructive ? cancel : ok);
     return answeredYes(Navigator::of(from).openModal(*dialog, from));
 }
 

@@ -55,7 +55,7 @@ template <class T> Task<std::optional<T>> showDialog(const Gtk::Widget& from, Di
     return awaitAnswer<T>(Navigator::of(from).openModal(dialog, from));
 }
 
-struct DialogSpec {
+struct DialogQuestion {
     std::string title;
     std::string text;
     std::string confirmLabel = "OK";
@@ -69,6 +69,6 @@ struct DialogSpec {
 
 // A yes-or-no question: true only when the confirm button was pressed; closing it any other
 // way counts as cancel.
-Task<bool> confirm(const Gtk::Widget& from, DialogSpec spec);
+Task<bool> confirm(const Gtk::Widget& from, DialogQuestion ask);
 
 } // namespace qv

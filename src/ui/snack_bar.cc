@@ -35,7 +35,7 @@ Gtk::Button* flatButton(Gtk::Label* label, const std::string& key) {
 
 } // namespace
 
-SnackBar::SnackBar(const SnackBarSpec& spec)
+SnackBar::SnackBar(const SnackBarMessage& message)
     : DrawnBin("snack-bar"), motion_(*this, [this](double v) {
           set_opacity(v);
           if (Gtk::Widget* parent = get_parent())
@@ -44,7 +44,7 @@ SnackBar::SnackBar(const SnackBarSpec& spec)
     const ColorScheme& scheme = Theme::of(*this).scheme;
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
     text_ = Gtk::make_managed<Gtk::Label>();
-    text_->set_markup(coloured(spec.text, scheme.onInverseSurface));
+    text_->set_markup(coloured(message.text, scheme.onInverseSurface));
     text_->set_xalign(0);
     text_->set_line_wrap(true);
     text_->set_max_width_chars(60);
@@ -53,12 +53,12 @@ SnackBar::SnackBar(const SnackBarSpec& spec)
     text_->get_style_context()->add_class("body-medium");
     setControlKey(*text_, "snack-bar-text");
     row->pack_start(*text_, Gtk::PACK_EXPAND_WIDGET);
-    if (!spec.actionLabel.empty()) {
+    if (!message.actionLabel.empty()) {
         auto* label = Gtk::make_managed<Gtk::Label>();
-        label->set_markup(coloured(spec.actionLabel, scheme.inversePrimary));
+        label->set_markup(coloured(message.actionLabel, scheme.inversePrimary));
         action_ = flatButton(label, "snack-bar-action");
         row->pack_start(*action_, Gtk::PACK_SHRINK);
-        action_->signal_clicked().connect([this, run = spec.action] {
+        action_->signal_clicked().connect([this, run = message.action] {
             // Once only, even when pressed again while the bar leaves.
             if (!is_sensitive())
                 return;
@@ -68,7 +68,7 @@ SnackBar::SnackBar(const SnackBarSpec& spec)
                 run();
         });
     }
-    if (spec.ms && *spec.ms == 0) {
+    if (message.ms && *message.ms == 0) {
         auto* label = Gtk::make_managed<Gtk::Label>();
         label->set_markup(
             "<span font_family=\"Material Icons Round\" size=\"large\" foreground=\"" +
@@ -84,7 +84,7 @@ SnackBar::SnackBar(const SnackBarSpec& spec)
     // Screen readers speak a notification when it starts showing (GTK reports that on map).
     if (AtkObject* a = gtk_widget_get_accessible(GTK_WIDGET(gobj()))) {
         atk_object_set_role(a, ATK_ROLE_NOTIFICATION);
-        atk_object_set_name(a, spec.text.c_str());
+        atk_object_set_name(a, message.text.c_str());
     }
     set_opacity(0);
 }
@@ -114,8 +114,8 @@ SnackBarHost::~SnackBarHost() {
         bar->motion().cancel();
 }
 
-void SnackBarHost::show(SnackBarSpec spec) {
-    queue_.push_back(std::move(spec));
+void SnackBarHost::show(SnackBarMessage message) {
+    queue_.push_back(std::move(message));
     if (!current_)
         _next();
     else if (staysUntilDismissed_)
@@ -130,10 +130,10 @@ void SnackBarHost::dismiss() {
 void SnackBarHost::_next() {
     if (queue_.empty())
         return;
-    SnackBarSpec spec = std::move(queue_.front());
+    SnackBarMessage message = std::move(queue_.front());
     queue_.pop_front();
-    const unsigned ms = spec.ms.value_or(defaultMs_);
-    auto* bar = Gtk::make_managed<SnackBar>(spec);
+    const unsigned ms = message.ms.value_or(defaultMs_);
+    auto* bar = Gtk::make_managed<SnackBar>(message);
     current_ = bar;
     currentAlive_.reset(bar);
     leaving_ = false;
@@ -203,13 +203,13 @@ bool SnackBarHost::place(const Gtk::Widget* widget, Gdk::Rectangle& allocation) 
 }
 
 void showSnackBar(const Gtk::Widget& from, std::string text) {
-    SnackBarSpec spec;
-    spec.text = std::move(text);
-    showSnackBar(from, std::move(spec));
+    SnackBarMessage message;
+    message.text = std::move(text);
+    showSnackBar(from, std::move(message));
 }
 
-void showSnackBar(const Gtk::Widget& from, SnackBarSpec spec) {
-    Navigator::of(from).snackBars().show(std::move(spec));
+void showSnackBar(const Gtk::Widget& from, SnackBarMessage message) {
+    Navigator::of(from).snackBars().show(std::move(message));
 }
 
 } // namespace qv

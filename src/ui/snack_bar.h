@@ -25,7 +25,7 @@ namespace qv {
 
 inline constexpr unsigned kSnackBarMs = 4000;
 
-struct SnackBarSpec {
+struct SnackBarMessage {
     std::string text;
     // A button at the end that runs the action and closes the snack bar; none when empty.
     std::string actionLabel;
@@ -39,7 +39,7 @@ struct SnackBarSpec {
 // "snack-bar-close".
 class SnackBar : public DrawnBin {
 public:
-    explicit SnackBar(const SnackBarSpec& spec);
+    explicit SnackBar(const SnackBarMessage& message);
     Gtk::Button* actionButton() const { return action_; }
     Gtk::Button* closeButton() const { return close_; }
     // How far it is in: 0 below the window's edge, 1 in place.
@@ -69,7 +69,7 @@ public:
     explicit SnackBarHost(Gtk::Overlay& overlay);
     ~SnackBarHost();
 
-    void show(SnackBarSpec spec);
+    void show(SnackBarMessage message);
     // Sends the one on screen away (the next one follows).
     void dismiss();
     // The time a snack bar without its own shows; tests shorten it.
@@ -88,7 +88,7 @@ private:
     void _gone(SnackBar* bar);
 
     Gtk::Overlay& overlay_;
-    std::deque<SnackBarSpec> queue_;
+    std::deque<SnackBarMessage> queue_;
     SnackBar* current_ = nullptr;
     // Null once the current bar is destroyed, as it is when the window goes before this host.
     WeakWidget currentAlive_;
@@ -100,6 +100,6 @@ private:
 
 // Shows a snack bar in the navigator above `from`.
 void showSnackBar(const Gtk::Widget& from, std::string text);
-void showSnackBar(const Gtk::Widget& from, SnackBarSpec spec);
+void showSnackBar(const Gtk::Widget& from, SnackBarMessage message);
 
 } // namespace qv

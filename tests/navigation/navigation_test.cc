@@ -236,9 +236,9 @@ TEST_F(Navigation, FocusMovesIntoAPushedPageAndBackAfterPop) {
 TEST_F(Navigation, EscapeClosesTheDialogFirstThenThePage) {
     nav_->push(*page("second"));
     Awaited<bool> answer;
-    DialogSpec spec;
-    spec.title = "Delete Sam?";
-    scope_->spawn(collectBool(confirm(key("second-a"), spec), &answer));
+    DialogQuestion question;
+    question.title = "Delete Sam?";
+    scope_->spawn(collectBool(confirm(key("second-a"), question), &answer));
     ASSERT_EQ(nav_->modalCount(), 1u);
 
     pressKey(*window_, GDK_KEY_Escape);
@@ -264,12 +264,12 @@ TEST_F(Navigation, EnterPressesTheDefaultWhichIsCancelForDestructiveQuestions) {
         SCOPED_TRACE(c.focusedKey);
         key("first-b").grab_focus();
         Awaited<bool> answer;
-        DialogSpec spec;
-        spec.title = "Delete all data on this device?";
-        spec.text = "It can't be undone.";
-        spec.confirmLabel = "Delete everything";
-        spec.destructive = c.destructive;
-        scope_->spawn(collectBool(confirm(*nav_, spec), &answer));
+        DialogQuestion question;
+        question.title = "Delete all data on this device?";
+        question.text = "It can't be undone.";
+        question.confirmLabel = "Delete everything";
+        question.destructive = c.destructive;
+        scope_->spawn(collectBool(confirm(*nav_, question), &answer));
         EXPECT_EQ(focused(), c.focusedKey);
 
         // Announced as a dialog named by its title.
@@ -355,9 +355,9 @@ TEST_F(Navigation, LayersBelongToTheirPage) {
     // A dialog over a page that is popped closes with it.
     nav_->push(*page("second"));
     Awaited<bool> answer;
-    DialogSpec spec;
-    spec.title = "Leave the test?";
-    scope_->spawn(collectBool(confirm(key("second-a"), spec), &answer));
+    DialogQuestion question;
+    question.title = "Leave the test?";
+    scope_->spawn(collectBool(confirm(key("second-a"), question), &answer));
     EXPECT_FALSE(nav_->onTop(key("second-a"))) << "a dialog covers it";
     nav_->pop();
     ASSERT_TRUE(answer.done);
@@ -371,7 +371,7 @@ TEST_F(Navigation, LayersBelongToTheirPage) {
     Gtk::Widget* inside = findByKey(*third, "third-a");
     nav_->pop();
     Awaited<bool> late;
-    scope_->spawn(collectBool(confirm(*inside, spec), &late));
+    scope_->spawn(collectBool(confirm(*inside, question), &late));
     EXPECT_TRUE(late.done);
     EXPECT_EQ(late.value, false);
     EXPECT_EQ(nav_->modalCount(), 0u);
@@ -422,7 +422,7 @@ TEST_F(Navigation, ASnackBarThatStaysGivesWayAndItsActionRunsOnce) {
         return bar ? atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(bar->gobj()))) : "";
     };
     int updates = 0;
-    SnackBarSpec sticky;
+    SnackBarMessage sticky;
     sticky.text = "A new version is ready.";
     sticky.actionLabel = "Update";
     sticky.action = [&] { ++updates; };
