@@ -61,6 +61,10 @@ bool draw(const Scene& scene, Households& households, const TourTheme& theme, Si
     window.show_all();
     window.resize(size.width, size.height);
     settle(window, size.width, size.height);
+    if (scene.open) {
+        scene.open(*window.get_child());
+        settle(window, size.width, size.height);
+    }
     ThemeController::forScreen(Gdk::Screen::get_default()).finishAnimation();
     settle(window, size.width, size.height);
 

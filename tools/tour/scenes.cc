@@ -30,20 +30,26 @@ const std::vector<TourTheme>& tourThemes() {
 }
 
 const std::vector<Scene>& tourScenes() {
-    static const std::vector<Scene> scenes = {
-        {"splash",
-         [](Households&, const TourTheme&) -> Gtk::Widget* {
-             return Gtk::make_managed<SplashScreen>();
-         }},
-        {"startup-error",
-         [](Households&, const TourTheme&) -> Gtk::Widget* {
-             return Gtk::make_managed<StartupError>(
-                 "The household data could not be opened: disk I/O error");
-         }},
-        {"root-intro", [](Households& h, const TourTheme& t) { return app(h.fresh(), t); }},
-        {"root-profiles", [](Households& h, const TourTheme& t) { return app(h.family(), t); }},
-        {"root-home", [](Households& h, const TourTheme& t) { return app(h.chosen(), t); }},
-    };
+    static const std::vector<Scene> scenes = [] {
+        std::vector<Scene> all = {
+            {"splash",
+             [](Households&, const TourTheme&) -> Gtk::Widget* {
+                 return Gtk::make_managed<SplashScreen>();
+             }},
+            {"startup-error",
+             [](Households&, const TourTheme&) -> Gtk::Widget* {
+                 return Gtk::make_managed<StartupError>(
+                     "The household data could not be opened: disk I/O error");
+             }},
+            {"root-intro", [](Households& h, const TourTheme& t) { return app(h.fresh(), t); }},
+            {"root-profiles", [](Households& h, const TourTheme& t) { return app(h.family(), t); }},
+            {"root-home", [](Households& h, const TourTheme& t) { return app(h.chosen(), t); }},
+        };
+        for (auto more : {profileScenes, parentScenes, homeScenes, packScenes, playScenes})
+            for (Scene& scene : more())
+                all.push_back(std::move(scene));
+        return all;
+    }();
     return scenes;
 }
 

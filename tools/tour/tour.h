@@ -45,7 +45,17 @@ struct Scene {
     // Builds the scene's widget; the state (when the scene has one) takes the theme's
     // settings, so screens follow it as they would in the program.
     std::function<Gtk::Widget*(Households&, const TourTheme&)> build;
+    // Runs once the scene's widget is in its window and settled: opens the dialog or sheet the
+    // scene shows, or moves the screen to the state it shows. Optional.
+    std::function<void(Gtk::Widget&)> open = {};
 };
+
+// Each area of the application adds its scenes in its own file.
+std::vector<Scene> profileScenes(); // scenes_profiles.cc: introduction, picker, cards
+std::vector<Scene> parentScenes();  // scenes_parent.cc: gate, child editor, parent page
+std::vector<Scene> homeScenes();    // scenes_home.cc: home screen, choose-a-test sheet
+std::vector<Scene> packScenes();    // scenes_packs.cc: no-pack page, update banner
+std::vector<Scene> playScenes();    // scenes_play.cc: practice
 
 const std::vector<Scene>& tourScenes();
 const std::vector<TourTheme>& tourThemes();
