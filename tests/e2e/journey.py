@@ -76,6 +76,16 @@ class App:
         """The control with this key (its accessible id)."""
         return wait_for(lambda: find_by_id(self.root, key), timeout, f"control '{key}'")
 
+    def find_prefix(self, prefix, timeout=10):
+        """The first control whose key begins with prefix."""
+        return wait_for(lambda: find_by_id(self.root, prefix, prefix=True), timeout,
+                        f"a control '{prefix}...'")
+
+    def find_all_prefix(self, prefix):
+        out = []
+        collect_by_prefix(self.root, prefix, out)
+        return out
+
     def gone(self, key, timeout=10):
         wait_for(lambda: find_by_id(self.root, key) is None, timeout, f"control '{key}' to go")
 
@@ -89,22 +99,38 @@ def find_app(name):
     return None
 
 
-def find_by_id(node, key, depth=0):
+def find_by_id(node, key, depth=0, prefix=False):
     if node is None or depth > 60:
         return None
     try:
-        if node.get_accessible_id() == key:
+        ident = node.get_accessible_id() or ""
+        if ident == key or (prefix and ident.startswith(key)):
             return node
         states = node.get_state_set()
         if not states.contains(Atspi.StateType.SHOWING) and depth > 2:
             return None
         for i in range(node.get_child_count()):
-            found = find_by_id(node.get_child_at_index(i), key, depth + 1)
+            found = find_by_id(node.get_child_at_index(i), key, depth + 1, prefix)
             if found is not None:
                 return found
     except gi.repository.GLib.Error:
         return None
     return None
+
+
+def collect_by_prefix(node, prefix, out, depth=0):
+    if node is None or depth > 60:
+        return
+    try:
+        if (node.get_accessible_id() or "").startswith(prefix):
+            out.append(node)
+        states = node.get_state_set()
+        if not states.contains(Atspi.StateType.SHOWING) and depth > 2:
+            return
+        for i in range(node.get_child_count()):
+            collect_by_prefix(node.get_child_at_index(i), prefix, out, depth + 1)
+    except gi.repository.GLib.Error:
+        return
 
 
 def texts(node, depth=0, out=None):
@@ -159,3 +185,90 @@ def run(journey):
         print(f"FAILED: {e}", file=sys.stderr)
         sys.exit(1)
     print("journey passed")
+
+
+def gate_answer(app):
+    """Reads the grown-ups' question from its label and works out the answer."""
+    import re
+    question = label_text(app.find("gate-question"))
+    m = re.search(r"(\d+)\s*\u00d7\s*(\d+)", question)
+    check(m is not None, f"the gate asks a multiplication: {question!r}")
+    return str(int(m.group(1)) * int(m.group(2)))
+
+
+def pass_gate(app):
+    """Answers the gate as a grown-up would, by the actions screen readers offer."""
+    set_text(app.find("gate-answer"), gate_answer(app))
+    press(app.find("gate-ok"))
+    app.gone("gate-answer")
+
+
+def set_text(node, text):
+    """Replaces an entry's text the way assistive technology does."""
+    editable = node.get_editable_text_iface()
+    if editable is None:
+        raise JourneyFailed(f"'{node.get_accessible_id()}' is not editable")
+    Atspi.EditableText.set_text_contents(editable, text)
+
+
+def label_text(node):
+    """The text a label shows."""
+    iface = node.get_text_iface()
+    if iface is None:
+        return node.get_name() or ""
+    return Atspi.Text.get_text(iface, 0, Atspi.Text.get_character_count(iface))
+
+
+def focused(node, depth=0):
+    """The focused control below node, or None."""
+    if node is None or depth > 60:
+        return None
+    try:
+        states = node.get_state_set()
+        if states.contains(Atspi.StateType.FOCUSED):
+            return node
+        if not states.contains(Atspi.StateType.SHOWING) and depth > 2:
+            return None
+        for i in range(node.get_child_count()):
+            found = focused(node.get_child_at_index(i), depth + 1)
+            if found is not None:
+                return found
+    except gi.repository.GLib.Error:
+        return None
+    return None
+
+
+def key(name):
+    """Presses and releases one key (an X keysym name: "Tab", "Return", "Escape", "7")."""
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk  # noqa: E402  (keysyms only)
+    keyval = Gdk.keyval_from_name(name)
+    if keyval == 0:
+        raise JourneyFailed(f"no such key: {name}")
+    Atspi.generate_keyboard_event(keyval, None, Atspi.KeySynthType.KEYSYM)
+    time.sleep(0.05)
+
+
+def type_text(text):
+    names = {" ": "space", "/": "slash", ".": "period", "-": "minus", "_": "underscore"}
+    for ch in text:
+        key(names.get(ch, ch))
+
+
+def tab_to(app, wanted, limit=40, backwards=False):
+    """Moves the focus with Tab (or Shift+Tab) until the control with key `wanted` has it, as a
+    keyboard user listening to a screen reader would; returns that control."""
+    for _ in range(limit):
+        node = focused(app.root)
+        if node is not None and node.get_accessible_id() == wanted:
+            return node
+        if backwards:
+            Atspi.generate_keyboard_event(0xffe1, None, Atspi.KeySynthType.PRESS)  # Shift_L
+            key("Tab")
+            Atspi.generate_keyboard_event(0xffe1, None, Atspi.KeySynthType.RELEASE)
+        else:
+            key("Tab")
+        time.sleep(0.1)
+    node = focused(app.root)
+    raise JourneyFailed(f"Tab never reached '{wanted}' (focus on "
+                        f"'{node.get_accessible_id() if node else None}')")
