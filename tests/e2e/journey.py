@@ -76,6 +76,14 @@ class App:
         """The control with this key (its accessible id)."""
         return wait_for(lambda: find_by_id(self.root, key), timeout, f"control '{key}'")
 
+    def hold_keyboard(self):
+        """Rests the pointer on the program's window: without a window manager, keys go to the
+        window under the pointer. The pointer only rests there; nothing is clicked."""
+        frame = wait_for(lambda: self.root.get_child_at_index(0), 10, "the program's window")
+        ext = frame.get_extents(Atspi.CoordType.SCREEN)
+        Atspi.generate_mouse_event(ext.x + ext.width // 2, ext.y + 8, "abs")
+        time.sleep(0.2)
+
     def find_prefix(self, prefix, timeout=10):
         """The first control whose key begins with prefix."""
         return wait_for(lambda: find_by_id(self.root, prefix, prefix=True), timeout,
@@ -245,7 +253,7 @@ def key(name):
     keyval = Gdk.keyval_from_name(name)
     if keyval == 0:
         raise JourneyFailed(f"no such key: {name}")
-    Atspi.generate_keyboard_event(keyval, None, Atspi.KeySynthType.KEYSYM)
+    Atspi.generate_keyboard_event(keyval, None, Atspi.KeySynthType.SYM)
     time.sleep(0.05)
 
 

@@ -11,6 +11,7 @@ def journey():
     try:
         app.start()
         app.find("get-started", timeout=30)
+        app.hold_keyboard()
         tab_to(app, "get-started")
         key("Return")
 

@@ -26,6 +26,8 @@ def choose_file(app, path):
     """Picks a file in the file dialog by typing its path, as a keyboard user would."""
     dialog = wait_for(lambda: file_dialog(app), 20, "the file dialog")
     check(dialog is not None, "the file dialog opened")
+    ext = dialog.get_extents(Atspi.CoordType.SCREEN)
+    Atspi.generate_mouse_event(ext.x + ext.width // 2, ext.y + 8, "abs")
     # Ctrl+L opens the location field; the path and Enter choose the file.
     Atspi.generate_keyboard_event(0xffe3, None, Atspi.KeySynthType.PRESS)  # Control_L
     key("l")
