@@ -36,6 +36,12 @@ public:
     double offset() const { return offset_; }
     Color face() const;
     Color edge() const;
+    // Changes the edge colour (none: the face 0.14 darker), for keys whose edge follows the
+    // theme.
+    void setEdge(std::optional<Color> edge) {
+        options_.edge = edge;
+        queue_draw();
+    }
 
     void paint(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h);
 
