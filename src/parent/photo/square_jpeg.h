@@ -14,6 +14,12 @@ public:
     PictureFormatError() : std::runtime_error("Not a picture") {}
 };
 
+// A picture too large to decode safely (in pixels, or a file too big to read).
+class PictureTooLargeError : public std::runtime_error {
+public:
+    PictureTooLargeError() : std::runtime_error("That picture is too large") {}
+};
+
 // Side of the stored square, and its JPEG quality.
 inline constexpr int kPhotoSide = 256;
 inline constexpr int kPhotoQuality = 82;
@@ -23,7 +29,8 @@ inline constexpr int kPhotoDecodeLimit = 1024;
 // Decodes the picture, turns it upright as its EXIF orientation says, cuts the centred square,
 // scales it to 256 by 256 by averaging and encodes it as a baseline JPEG of quality 82, with
 // the source's other EXIF entries and its colour profile. Transparent areas become white.
-// Throws PictureFormatError for bytes that are not a picture. Safe on any thread.
+// Throws PictureFormatError for bytes that are not a picture (a truncated one included) and
+// PictureTooLargeError for one of more than 120 megapixels. Safe on any thread.
 std::vector<unsigned char> squareJpeg(const std::vector<unsigned char>& bytes);
 
 } // namespace qv
