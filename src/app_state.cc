@@ -7,8 +7,10 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <random>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qv {
 
@@ -390,6 +392,28 @@ nlohmann::ordered_map<std::string, SectionStats> AppState::currentStats() const 
     for (const Attempt* a : _openPackAttempts())
         ofPack.push_back(*a);
     return SectionStats::of(ofPack);
+}
+
+// ---- Practice tests ----
+
+std::vector<TestKind> AppState::testKinds() const {
+    return testKindsOf(_pack.get());
+}
+
+int AppState::perSection(TestKind kind) const {
+    return questionsPerSection(kind, !_pack || _pack->reader);
+}
+
+AssembledTest AppState::buildTest(TestKind kind) const {
+    if (!_pack)
+        return {};
+    std::unordered_set<std::string> answered;
+    for (const Attempt* a : _openPackAttempts())
+        answered.insert(a->itemId);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    return assembleTest(*_pack, kind, answered, _settings.pictures == PictureStyle::realistic,
+                        perSection(kind), random);
 }
 
 // ---- Pack updates ----

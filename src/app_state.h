@@ -15,6 +15,7 @@
 #include "src/data/settings.h"
 #include "src/data/stats.h"
 #include "src/data/store.h"
+#include "src/data/test_assembly.h"
 #include "src/reminders/reminders.h"
 #include "src/update/app_updates.h"
 
@@ -138,6 +139,12 @@ public:
     int answeredToday() const;
     int streak() const;
     nlohmann::ordered_map<std::string, SectionStats> currentStats() const;
+
+    // Practice tests over the open pack: the kinds it offers (mini first), the questions each
+    // section gives, and a test drawn afresh (a new random order every call).
+    std::vector<TestKind> testKinds() const;
+    int perSection(TestKind kind) const;
+    AssembledTest buildTest(TestKind kind) const;
 
     // The library's rule for updates: small packs always, large ones on Wi-Fi or cable unless
     // mobile data is allowed.

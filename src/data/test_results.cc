@@ -6,28 +6,6 @@
 
 namespace qv {
 
-namespace {
-
-constexpr std::pair<TestKind, const char*> kKindNames[] = {
-    {TestKind::mini, "mini"},
-    {TestKind::verbal, "verbal"},
-    {TestKind::quantitative, "quantitative"},
-    {TestKind::nonverbal, "nonverbal"},
-};
-
-} // namespace
-
-const char* nameOf(TestKind kind) {
-    for (const auto& [value, name] : kKindNames)
-        if (value == kind)
-            return name;
-    return "mini";
-}
-
-std::optional<TestKind> testKindByName(const Json& v) {
-    return json::enumByName<TestKind>(kKindNames, v);
-}
-
 int TestResult::right() const {
     int sum = 0;
     for (const auto& [key, pair] : sections)
@@ -49,7 +27,8 @@ TestResult TestResult::fromJson(const Json& j) {
     r.id = json::requiredText(j, "id", record);
     r.childId = json::requiredText(j, "child_id", record);
     r.pack = json::requiredText(j, "pack", record);
-    r.kind = json::enumByName(kKindNames, j, "kind", TestKind::mini);
+    const Json* kind = json::present(j, "kind");
+    r.kind = kind ? testKindByName(*kind).value_or(TestKind::mini) : TestKind::mini;
     r.at = parseIso(json::requiredText(j, "at", record));
     for (const auto& [key, value] : json::requiredObject(j, "sections", record).items()) {
         if (!value.is_array() || value.size() < 2 || !value[0].is_number_integer() ||

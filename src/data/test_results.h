@@ -3,6 +3,7 @@
 
 #include "content_model/json.h"
 #include "src/data/date_time.h"
+#include "src/data/test_kind.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,12 +11,6 @@
 #include <utility>
 
 namespace qv {
-
-enum class TestKind { mini, verbal, quantitative, nonverbal };
-
-const char* nameOf(TestKind kind);
-// Exact, case-sensitive look-up; none for anything else (also for a value that is not text).
-std::optional<TestKind> testKindByName(const Json& v);
 
 struct TestResult {
     std::string id;
