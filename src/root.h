@@ -3,7 +3,6 @@
 // profile picker while no child is chosen, otherwise the child's home screen. It follows the
 // state by itself, so choosing or deleting a child changes it.
 
-#include "engine/async/scope.h"
 #include "src/app_scope.h"
 
 #include <string>
@@ -19,10 +18,14 @@ public:
     Root();
     void rebuild() override;
     Choice shown() const { return shown_; }
+    // The screen shown now (an IntroScreen, ProfilesScreen or HomeScreen).
+    Gtk::Widget* screen() const { return screen_; }
 
 private:
     Choice shown_ = Choice::intro;
-    TaskScope scope_; // last
+    // The child whose home screen is shown: another child gets a new home screen.
+    std::string homeChild_;
+    Gtk::Widget* screen_ = nullptr;
 };
 
 } // namespace qv

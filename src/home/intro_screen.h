@@ -7,12 +7,22 @@
 
 namespace qv {
 
+class WidthLimit;
+
 class IntroScreen : public Screen {
 public:
     IntroScreen();
     void rebuild() override;
 
+protected:
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+
 private:
+    // "Get started": past the gate, the editor for a first child, and the introduction is seen.
+    Task<void> _start();
+
+    WidthLimit* column_ = nullptr;
     TaskScope scope_; // last
 };
 

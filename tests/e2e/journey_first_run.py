@@ -9,7 +9,7 @@ def journey():
         app.start()
         splash = app.find("splash", timeout=20)
         check("Loading" in texts(splash), "the splash announces its loading bar")
-        app.find("root-intro", timeout=20)
+        app.find("get-started", timeout=20)
         app.gone("splash")
     finally:
         app.stop()

@@ -21,13 +21,12 @@ def journey():
     })
     try:
         app.start()
-        app.find("root-profiles", timeout=20)
-        child = app.find("child-" + CHILD_ID)
+        child = app.find("profile-" + CHILD_ID, timeout=20)
         press(child)
-        app.find("root-home")
-        check("Maya" in texts(app.find("home-nickname")), "the home screen names the child")
-        press(app.find("back"))
-        app.find("root-profiles")
+        switch = app.find("switch-child", timeout=20)
+        check("Hi, Maya!" in " ".join(texts(switch)), "the home screen greets the child")
+        press(switch)
+        app.find("profile-" + CHILD_ID, timeout=20)
         check(os.path.exists(os.path.join(app.support_dir, "preferences.sqlite3")),
               "the preferences store was written")
     finally:
