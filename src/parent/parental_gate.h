@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Gtk {
@@ -23,10 +24,41 @@ struct GateQuestion {
     static GateQuestion random(const std::function<std::uint32_t(std::uint32_t n)>& draw);
 };
 
-// A uniform draw from the system's secure random source (getrandom).
+// A uniform draw in 0 … n-1 (0 when n is 0) from the system's secure random source
+// (getrandom), without the bias of a plain remainder.
 std::uint32_t secureDraw(std::uint32_t n);
 
+// What the gate's dialog knows and decides, apart from its widgets: the question, the tries
+// left and the complaint under the answer field.
+class GateState {
+public:
+    using Draw = std::function<std::uint32_t(std::uint32_t n)>;
+    static constexpr int kTries = 3;
+
+    explicit GateState(Draw draw = secureDraw);
+
+    enum class Verdict {
+        right,    // close with true
+        tryAgain, // a new question and the complaint; the field is cleared
+        out,      // no tries left: close with false
+    };
+    // Checks the field's text: a decimal whole number once trimmed; anything else is wrong.
+    Verdict check(const std::string& answer);
+
+    const GateQuestion& question() const { return _q; }
+    int triesLeft() const { return _tries; }
+    // "That isn't right. 2 tries left." after a wrong answer; empty before any.
+    const std::string& error() const { return _error; }
+
+private:
+    Draw draw_;
+    GateQuestion _q;
+    int _tries = kTries;
+    std::string _error;
+};
+
 // Shows the gate over the page that holds `from`; true only when a grown-up answered right.
+// The dialog opens at the call; the task only waits for it.
 Task<bool> showParentalGate(const Gtk::Widget& from);
 
 // Shows the gate; when it is passed and the page holding `from` is still on top, pushes the
