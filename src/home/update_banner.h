@@ -4,6 +4,11 @@
 
 #include "engine/async/scope.h"
 #include "src/app_scope.h"
+#include "src/home/update_banner_text.h"
+
+#include <gtkmm/cssprovider.h>
+
+#include <optional>
 
 namespace qv {
 
@@ -13,6 +18,12 @@ public:
     void rebuild() override;
 
 private:
+    void _paintColours();
+    Task<void> _update();
+
+    std::optional<UpdateBannerView> shown_;
+    Glib::RefPtr<Gtk::CssProvider> css_;
+    bool watchingTheme_ = false;
     TaskScope scope_; // last
 };
 
