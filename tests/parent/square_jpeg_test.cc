@@ -173,6 +173,32 @@ Bytes iccProfile(std::size_t size) {
     return icc;
 }
 
+// The CRC of a PNG chunk's type and data.
+std::uint32_t pngCrc(const unsigned char* p, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+// The PNG with a chunk put in after its header (IHDR).
+Bytes withChunk(Bytes png, const char* type, const Bytes& data) {
+    Bytes chunk(8);
+    const std::uint32_t n = std::uint32_t(data.size());
+    for (int k = 0; k < 4; ++k)
+        chunk[std::size_t(k)] = (unsigned char)(n >> (24 - 8 * k));
+    std::memcpy(chunk.data() + 4, type, 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    const std::uint32_t crc = pngCrc(chunk.data() + 4, chunk.size() - 4);
+    for (int k = 0; k < 4; ++k)
+        chunk.push_back((unsigned char)(crc >> (24 - 8 * k)));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+    return png;
+}
+
 // ---- Reading the result back.
 
 struct Decoded {
@@ -386,6 +412,28 @@ TEST(SquareJpeg, TurnsThePictureUprightForEachExifOrientation) {
     }
 }
 
+// A PNG carries its EXIF in an eXIf chunk; its orientation counts too. Stored turned for
+// orientation 6: the upright red top is the stored left.
+TEST(SquareJpeg, TurnsPngsUprightByTheirExifChunk) {
+    const Bytes exif = cameraExif(6, 400, 400);
+    const Bytes png = withChunk(pngOf(400, 400,
+                                      [](int x, int) {
+                                          return x < 200 ? std::array<int, 4>{230, 20, 20, 255}
+                                                         : std::array<int, 4>{20, 30, 230, 255};
+                                      }),
+                                "eXIf", Bytes(exif.begin() + 6, exif.end()));
+    const Bytes photo = squareJpeg(png);
+    const Decoded d = decode(photo);
+    ASSERT_EQ(d.width, 256);
+    EXPECT_COLOUR(d.at(128, 40), kRed);
+    EXPECT_COLOUR(d.at(128, 215), kBlue);
+    ExifData* out = exif_data_new_from_data(photo.data(), unsigned(photo.size()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_NE(exif_content_get_entry(out->ifd[EXIF_IFD_0], EXIF_TAG_MAKE), nullptr);
+    EXPECT_EQ(exif_content_get_entry(out->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION), nullptr);
+    exif_data_unref(out);
+}
+
 // The output is what the household record expects: 256 by 256, a baseline frame, one scan,
 // and the quantisation tables of quality 82, whatever the source was.
 TEST(SquareJpeg, WritesA256SquareBaselineJpegOfQuality82) {
@@ -545,13 +593,6 @@ TEST(SquareJpeg, BoundsTheDecodingOfHugePictures) {
     };
     put32(16, 30000);
     put32(20, 20000);
-    // The IHDR chunk's CRC over its type and data.
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 12; i < 29; ++i) {
-        crc ^= png[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    put32(29, crc ^ 0xFFFFFFFFu);
+    put32(29, pngCrc(png.data() + 12, 17)); // IHDR's type and data
     EXPECT_THROW(squareJpeg(png), PictureTooLargeError);
 }
