@@ -121,10 +121,16 @@ FoldReplay::FoldReplay(FoldSolution solution, std::string answer, int side)
         }
     });
     signal_unmap().connect([this] { _stop(); });
+    // Reduced motion asked for while it runs: straight to the end.
+    calm_ = signalCalmChanged().connect([this](bool isCalm) {
+        if (isCalm && running())
+            seek(1);
+    });
     show_all();
 }
 
 FoldReplay::~FoldReplay() {
+    calm_.disconnect();
     _stop();
 }
 

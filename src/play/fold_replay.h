@@ -63,6 +63,7 @@ private:
     guint tick_ = 0;
     gint64 start_ = 0;
     bool started_ = false;
+    sigc::connection calm_;
 };
 
 // Opens the "Watch it unfold" dialog over the page holding `from`; ends when it closes.

@@ -47,6 +47,10 @@ void SaveButton::rebuild() {
 
 void SaveButton::_press() {
     AppState& s = state();
+    // Saved questions belong to a child: with nobody chosen there is nothing to save into, and
+    // no message may claim otherwise.
+    if (!s.child())
+        return;
     const bool wasSaved = s.isSaved(id_);
     s.startInBackground(s.toggleSaved(id_), "save the question");
     if (Navigator* navigator = Navigator::find(*this)) {

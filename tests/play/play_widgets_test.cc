@@ -270,6 +270,16 @@ TEST_F(PlayWidgetsTest, SaveButtonTogglesTheBookmarkAndItIsKept) {
     EXPECT_FALSE(again->isSaved("i1"));
 }
 
+TEST_F(PlayWidgetsTest, SaveButtonWithNobodyChosenClaimsNothing) {
+    runSync(state->choose(std::nullopt));
+    auto* save = Gtk::make_managed<SaveButton>("i1");
+    show({save});
+    click(requireByKey(*page, "save-question"));
+    pumpFor(300);
+    EXPECT_FALSE(state->isSaved("i1"));
+    EXPECT_EQ(navigator->snackBars().current(), nullptr) << "no \"Saved!\" for nothing saved";
+}
+
 namespace {
 
 FoldSolution twoFolds() {
