@@ -45,7 +45,8 @@ const std::vector<Scene>& tourScenes() {
             {"root-profiles", [](Households& h, const TourTheme& t) { return app(h.family(), t); }},
             {"root-home", [](Households& h, const TourTheme& t) { return app(h.chosen(), t); }},
         };
-        for (auto more : {profileScenes, parentScenes, homeScenes, packScenes, playScenes})
+        for (auto more :
+             {profileScenes, parentScenes, homeScenes, packScenes, playScenes, playWidgetScenes})
             for (Scene& scene : more())
                 all.push_back(std::move(scene));
         return all;

@@ -51,11 +51,12 @@ struct Scene {
 };
 
 // Each area of the application adds its scenes in its own file.
-std::vector<Scene> profileScenes(); // scenes_profiles.cc: introduction, picker, cards
-std::vector<Scene> parentScenes();  // scenes_parent.cc: gate, child editor, parent page
-std::vector<Scene> homeScenes();    // scenes_home.cc: home screen, choose-a-test sheet
-std::vector<Scene> packScenes();    // scenes_packs.cc: no-pack page, update banner
-std::vector<Scene> playScenes();    // scenes_play.cc: practice
+std::vector<Scene> profileScenes();    // scenes_profiles.cc: introduction, picker, cards
+std::vector<Scene> parentScenes();     // scenes_parent.cc: gate, child editor, parent page
+std::vector<Scene> homeScenes();       // scenes_home.cc: home screen, choose-a-test sheet
+std::vector<Scene> packScenes();       // scenes_packs.cc: no-pack page, update banner
+std::vector<Scene> playScenes();       // scenes_play.cc: practice
+std::vector<Scene> playWidgetScenes(); // scenes_play_widgets.cc: fold replay, read-along text
 
 const std::vector<Scene>& tourScenes();
 const std::vector<TourTheme>& tourThemes();
