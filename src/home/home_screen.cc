@@ -56,6 +56,13 @@ std::string pxText(double px) {
     return std::string(buf, end) + "px";
 }
 
+// Markup attributes for "Family weight" at a size in pixels: Pango reads the weight apart.
+std::string fontAttributes(const std::string& face, double px) {
+    const auto space = face.rfind(' ');
+    return "font_desc=\"" + face.substr(0, space) + " " + pxText(px) + "\" weight=\"" +
+           face.substr(space + 1) + "\"";
+}
+
 std::string escaped(const std::string& text) {
     return Glib::Markup::escape_text(text);
 }
@@ -95,8 +102,8 @@ Gtk::Label* label(const std::string& text, std::initializer_list<const char*> cl
 // Text on the hero backdrop: cream (or pale green for quieter lines) whatever the theme.
 Gtk::Label* heroLabel(const std::string& text, const std::string& font, Color color) {
     auto* l = Gtk::make_managed<Gtk::Label>();
-    l->set_markup("<span font_desc=\"" + font + "\" foreground=\"" + color.css() + "\">" +
-                  escaped(text) + "</span>");
+    l->set_markup("<span " + font + " foreground=\"" + color.css() + "\">" + escaped(text) +
+                  "</span>");
     l->set_xalign(0);
     l->set_ellipsize(Pango::ELLIPSIZE_END);
     l->set_single_line_mode(true);
@@ -104,8 +111,8 @@ Gtk::Label* heroLabel(const std::string& text, const std::string& font, Color co
 }
 
 void setHeroText(Gtk::Label& l, const std::string& text, const std::string& font, Color color) {
-    l.set_markup("<span font_desc=\"" + font + "\" foreground=\"" + color.css() + "\">" +
-                 escaped(text) + "</span>");
+    l.set_markup("<span " + font + " foreground=\"" + color.css() + "\">" + escaped(text) +
+                 "</span>");
 }
 
 // Today's goal as a ring: the share of the goal answered today, a check mark once done,
@@ -146,10 +153,10 @@ protected:
             return true;
         }
         auto count = create_pango_layout("");
-        count->set_markup("<span font_desc=\"Fredoka 600 26px\" foreground=\"" +
+        count->set_markup("<span font_desc=\"Fredoka 26px\" weight=\"600\" foreground=\"" +
                           brand::cream.css() + "\">" + escaped(today_.count) + "</span>");
         auto of = create_pango_layout("");
-        of->set_markup("<span font_desc=\"Nunito 700 12px\" foreground=\"" +
+        of->set_markup("<span font_desc=\"Nunito 12px\" weight=\"700\" foreground=\"" +
                        brand::paleGreen.css() + "\">" + escaped(today_.ofGoal) + "</span>");
         int cw, ch, ow, oh;
         count->get_pixel_size(cw, ch);
@@ -376,9 +383,11 @@ struct HomeScreen::Parts {
     double factor = 1; // the user's text size
     // The hero's fonts, enlarged with the user's text size (the pill at most 1.3 times).
     std::string font(const char* face, double px) const {
-        return std::string(face) + " " + pxText(px * factor);
+        return fontAttributes(face, px * factor);
     }
-    std::string pillFont() const { return "Nunito 800 " + pxText(14 * std::min(factor, 1.3)); }
+    std::string pillFont() const {
+        return fontAttributes("Nunito 800", 14 * std::min(factor, 1.3));
+    }
     GoalRing* ring = nullptr;
     Gtk::Label* left = nullptr;
     Gtk::Label* soFar = nullptr;
@@ -504,8 +513,9 @@ void HomeScreen::_build() {
     // 2. The draft strip.
     if (pack.draft) {
         auto* strip = Gtk::make_managed<Gtk::Label>();
-        strip->set_markup("<span font_desc=\"Nunito 800 13px\" foreground=\"#1A1A1A\">DRAFT "
-                          "content: questions not yet reviewed</span>");
+        strip->set_markup(
+            "<span font_desc=\"Nunito 13px\" weight=\"800\" foreground=\"#1A1A1A\">DRAFT "
+            "content: questions not yet reviewed</span>");
         strip->set_line_wrap(true);
         strip->set_justify(Gtk::JUSTIFY_CENTER);
         auto* box = Gtk::make_managed<Gtk::EventBox>();
@@ -809,8 +819,9 @@ void HomeScreen::_update() {
     const PackSection* next = nextUpSection(pack, stats);
     parts_->nextKey = next ? next->key : "";
     parts_->nextUp->set_markup(
-        "<span font_desc=\"Nunito 700 16px\" foreground=\"#1A1A1A\">" +
-        (next ? "Next up: <b>" + escaped(next->name) + "</b>" : std::string("All tried")) +
+        "<span font_desc=\"Nunito 16px\" weight=\"600\" foreground=\"#1A1A1A\">" +
+        (next ? "Next up: <span weight=\"900\">" + escaped(next->name) + "</span>"
+              : std::string("All tried")) +
         "</span>");
     if (auto* key = parts_->nextUp->get_ancestor(PressKey::get_type()))
         setAccessibleName(*key, next ? "Next up: " + next->name : "All tried");
