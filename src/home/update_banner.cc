@@ -76,6 +76,8 @@ void UpdateBanner::rebuild() {
     set_no_show_all(false);
 
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);
+    // As tall with or without a button, so the strip does not change height between states.
+    row->set_size_request(-1, 48);
     Gtk::Label* icon = iconLabel("system_update", 24);
     icon->get_style_context()->add_class("update-banner-icon");
     icon->get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
@@ -119,7 +121,12 @@ void UpdateBanner::rebuild() {
         row->pack_start(*close, Gtk::PACK_SHRINK);
     }
 
-    pack_start(*Gtk::make_managed<Strip>(row), Gtk::PACK_SHRINK);
+    // Set in from the window's edges: the pages place it first, at their very top.
+    auto* strip = Gtk::make_managed<Strip>(row);
+    strip->set_margin_start(20);
+    strip->set_margin_end(20);
+    strip->set_margin_top(12);
+    pack_start(*strip, Gtk::PACK_SHRINK);
     show_all();
 }
 
