@@ -203,7 +203,12 @@ public:
         take.set_sensitive(false);
         feed_->onFrame = [this, &take] {
             frame_ = feed_->latest();
-            take.set_sensitive(frame_.has_value());
+            // Until the first picture shows there is nothing to take; then "Take photo" gets
+            // the focus (the dialog gave it to "Cancel"), so Enter takes the photo.
+            if (frame_ && !take.get_sensitive()) {
+                take.set_sensitive(true);
+                take.grab_focus();
+            }
             queue_draw();
         };
         feed_->onFailure = [&dialog] { dialog.close(); };

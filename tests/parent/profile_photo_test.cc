@@ -222,6 +222,7 @@ TEST_F(ProfilePhoto, CameraPictureBecomesTheStoredPhoto) {
         return take && take->get_sensitive();
     })) << "the first frame never came";
     ASSERT_NE(findByKey(*window, "camera-preview"), nullptr);
+    EXPECT_EQ(window->get_focus(), take) << "Enter should take the photo";
     click(*take);
     ASSERT_TRUE(pumpUntil([&] { return run->finished; }));
     ASSERT_FALSE(run->error) << failureOf(*run);
