@@ -424,6 +424,7 @@ ItemView::ItemView(Item item, std::shared_ptr<const ContentPack> pack, PictureSt
         viewport->set_shadow_type(Gtk::SHADOW_NONE);
     column_.show_all();
 
+    _applyScale(1.0);
     for (ItemPicture* p : pictures_)
         if (p->needsLoad()) {
             ++pending_;
@@ -451,7 +452,9 @@ ItemView::ItemView(Item item, std::shared_ptr<const ContentPack> pack, PictureSt
 ItemView::~ItemView() = default;
 
 Gtk::Widget* ItemView::_question() {
+    // Centred over the stem and the choices, which are centred too.
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
+    row->set_halign(Gtk::ALIGN_CENTER);
     if (question_.say && voice_.canSay && voice_.canSay(*question_.say)) {
         auto* listen = iconButton("volume_up", "Listen to the question", "listen-question", 28);
         listen->set_valign(Gtk::ALIGN_START);
@@ -465,7 +468,7 @@ Gtk::Widget* ItemView::_question() {
         auto* l = Gtk::make_managed<Gtk::Label>(text);
         l->get_style_context()->add_class(std::string(textRoleClass(role)));
         l->set_line_wrap(true);
-        l->set_xalign(0);
+        l->set_justify(Gtk::JUSTIFY_CENTER);
         l->set_max_width_chars(60);
         return l;
     };
@@ -618,7 +621,9 @@ Gtk::Widget* ItemView::_choices() {
         auto* card = Gtk::make_managed<ChoiceCard>(content, o, border, borderWidth);
         card->text = text;
         card->picture = picture;
-        card->set_valign(Gtk::ALIGN_START);
+        // Cards of a line share its height; what they hold stays in their middle.
+        card->set_valign(Gtk::ALIGN_FILL);
+        content->set_valign(Gtk::ALIGN_CENTER);
         setAccessibleName(*card, choiceAccessibleName(choice));
         if (AtkObject* a = gtk_widget_get_accessible(GTK_WIDGET(card->gobj())))
             atk_object_set_role(a, ATK_ROLE_PUSH_BUTTON);
