@@ -122,7 +122,9 @@ void IntroScreen::rebuild() {
                        Gtk::PACK_SHRINK);
     column->pack_start(*points, Gtk::PACK_SHRINK);
 
-    auto* start = getStartedButton([this] { scope_.spawn(_start(), "getting started"); });
+    // On wide windows the column is 900 wide; the button keeps to a comfortable 560.
+    auto* start = Gtk::make_managed<WidthLimit>(560);
+    start->add(*getStartedButton([this] { scope_.spawn(_start(), "getting started"); }));
     start->set_margin_top(32);
     column->pack_start(*start, Gtk::PACK_SHRINK);
 
@@ -143,6 +145,8 @@ void IntroScreen::rebuild() {
 
     column_ = Gtk::make_managed<WidthLimit>(Responsive::of(*this).readingWidth());
     column_->add(*column);
+    // Tall windows hold the whole column in their middle.
+    column_->set_valign(Gtk::ALIGN_CENTER);
     auto* scroll = Gtk::make_managed<Gtk::ScrolledWindow>();
     scroll->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
     scroll->add(*column_);

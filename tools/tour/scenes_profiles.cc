@@ -3,7 +3,9 @@
 
 #include "engine/async/scope.h"
 #include "src/data/date_time.h"
+#include "src/platform.h"
 #include "src/quorvik_app.h"
+#include "src/ui/vik_podium.h"
 #include "tools/tour/tour.h"
 
 #include <glib.h>
@@ -29,6 +31,8 @@ void finish(Task<void> work) {
 }
 
 Gtk::Widget* app(std::shared_ptr<AppState> state, const TourTheme& theme) {
+    // The program names the mascot's folder at start; the tour does it here.
+    VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");
     state->setPalette(theme.palette);
     state->setAppearance(theme.appearance);
     return Gtk::make_managed<QuorVikApp>(std::move(state));
