@@ -48,8 +48,17 @@ void ReadAlongText::_follow() {
         saying_.disconnect();
         progress_.disconnect();
         voice_ = std::move(voice);
-        saying_ = voice_->signalSaying().connect([this] { _refresh(); });
-        progress_ = voice_->signalProgress().connect([this] { _refresh(); });
+        saying_ = voice_->signalSaying().connect([this] {
+            // A voice starting a text may announce it before it resets its progress: until the
+            // next progress arrives, the reading is at its start, not where the last one ended.
+            const auto saying = voice_->saying();
+            starting_ = !reading_ && saying && *saying == text_;
+            _refresh();
+        });
+        progress_ = voice_->signalProgress().connect([this] {
+            starting_ = false;
+            _refresh();
+        });
     }
     _refresh();
 }
@@ -57,7 +66,7 @@ void ReadAlongText::_follow() {
 void ReadAlongText::_refresh() {
     const std::optional<std::string> saying = voice_ ? voice_->saying() : std::nullopt;
     const bool reading = saying && *saying == text_;
-    const int lit = reading ? current(text_, voice_->progress()) : -1;
+    const int lit = reading ? current(text_, starting_ ? 0.0 : voice_->progress()) : -1;
     if (reading != reading_) {
         reading_ = reading;
         // Found by its key only while it reads along.

@@ -53,6 +53,7 @@ private:
     sigc::connection saying_, progress_;
     int lit_ = -1;
     bool reading_ = false;
+    bool starting_ = false; // began reading; the voice's progress not yet reset
     std::string markup_;
     sigc::signal<void(int)> litChanged_;
 };

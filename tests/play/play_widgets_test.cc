@@ -141,6 +141,18 @@ TEST_F(PlayWidgetsTest, ReadAlongTextsLightTheWordTheVoiceHasReached) {
     EXPECT_EQ(a->lit(), -1);
     EXPECT_EQ(litWord(*a), "");
     EXPECT_EQ(findByKey(*page, "read-along"), nullptr);
+
+    // Read again: it starts from the first word, never flashing the last one where the
+    // previous reading ended.
+    std::vector<int> lit;
+    sigc::connection following = a->signalLit().connect([&](int word) { lit.push_back(word); });
+    click(listen->button());
+    ASSERT_TRUE(pumpUntil([&] { return listen->speaking(); }));
+    engine->hear(1);
+    following.disconnect();
+    EXPECT_EQ(lit, (std::vector<int>{0, 1}));
+    engine->finish();
+    EXPECT_TRUE(pumpUntil([&] { return !listen->speaking(); }));
 }
 
 TEST_F(PlayWidgetsTest, ListenButtonSaysStopsAndHandsOverToAnotherText) {
