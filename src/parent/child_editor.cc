@@ -31,7 +31,7 @@ constexpr double kAvatarSize = 52;
 constexpr double kRing = 3;
 // Room around the picture for the chosen ring and, outside it, the focus ring.
 constexpr int kTileSide = int(kAvatarSize) + 12;
-constexpr int kFormWidth = 600;
+constexpr int kFormWidth = 640;
 
 const char* const kCameraFailed =
     "Couldn't use the camera. Check that QuorVik may use it in Settings.";
@@ -72,6 +72,32 @@ void plainButton(Gtk::Button& button) {
     button.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_USER);
 }
 
+// The calendar in the dialog's colours (the stock one stays white at night), following the
+// theme when it changes.
+void themeCalendar(Gtk::Calendar& calendar) {
+    auto provider = Gtk::CssProvider::create();
+    calendar.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_USER);
+    auto apply = [&calendar, provider, last = std::string()]() mutable {
+        const ColorScheme& s = Theme::of(calendar).scheme;
+        const std::string css =
+            "calendar, calendar.view { background-color: " + s.surfaceContainerHigh.css() +
+            "; color: " + s.onSurface.css() + "; border: none; padding: 4px; }\n" +
+            "calendar:selected { background-color: " + s.primary.css() +
+            "; color: " + s.onPrimary.css() + "; border-radius: 8px; }\n" +
+            "calendar.header { background: none; border: none; color: " + s.onSurface.css() +
+            "; }\n" + "calendar.highlight { color: " + s.onSurfaceVariant.css() + "; }\n" +
+            "calendar.button { color: " + s.onSurfaceVariant.css() + "; }\n" +
+            "calendar.button:hover { color: " + s.primary.css() + "; }\n" +
+            "calendar:indeterminate { color: " + s.onSurface.withAlpha(0.38).css() + "; }\n";
+        if (css == last)
+            return;
+        last = css;
+        provider->load_from_data(css);
+    };
+    apply();
+    calendar.signal_style_updated().connect(apply);
+}
+
 } // namespace
 
 // One circle of the avatar row: the picture, the chosen ring in the primary colour and, while
@@ -108,6 +134,7 @@ protected:
         Gtk::Button::on_draw(cr);
         const Theme& theme = Theme::of(*this);
         const double cx = get_allocated_width() / 2.0, cy = get_allocated_height() / 2.0;
+        cr->begin_new_path();
         if (chosen_) {
             cr->set_source_rgba(theme.scheme.primary.r, theme.scheme.primary.g,
                                 theme.scheme.primary.b, theme.scheme.primary.a);
@@ -502,6 +529,8 @@ Task<void> ChildEditor::_pickTestDate() {
     auto* dialog = Gtk::make_managed<Dialog>("Test date", "test-date-dialog");
     auto* calendar = Gtk::make_managed<Gtk::Calendar>();
     setControlKey(*calendar, "test-date-calendar");
+    setAccessibleName(*calendar, "Test date");
+    themeCalendar(*calendar);
     calendar->select_month(unsigned(start.month - 1), unsigned(start.year));
     calendar->select_day(unsigned(start.day));
     dialog->body().pack_start(*calendar, Gtk::PACK_SHRINK);

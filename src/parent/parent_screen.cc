@@ -16,7 +16,7 @@ namespace qv {
 
 namespace {
 
-constexpr int kPageWidth = 600;
+constexpr int kPageWidth = 640;
 
 Gtk::Label* line(const std::string& text, const char* style, bool muted = false) {
     auto* label = Gtk::make_managed<Gtk::Label>(text);
@@ -66,10 +66,11 @@ void ParentScreen::rebuild() {
     if (children.empty())
         children_->pack_start(*line("No children yet.", "body-medium", true), Gtk::PACK_SHRINK);
     for (const ChildProfile& child : children) {
+        auto* card = Gtk::make_managed<Gtk::Box>();
+        card->get_style_context()->add_class("card");
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 16);
-        row->get_style_context()->add_class("card");
-        row->property_margin() = 0;
-        row->set_border_width(12);
+        row->property_margin() = 12;
+        card->pack_start(*row, Gtk::PACK_EXPAND_WIDGET);
         row->pack_start(*Gtk::make_managed<Avatar>(child.avatar, 44, child.photo),
                         Gtk::PACK_SHRINK);
         auto* lines = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);
@@ -86,7 +87,7 @@ void ParentScreen::rebuild() {
         edit->signal_clicked().connect(
             [this, child] { scope_.spawn(_edit(child), "edit a child"); });
         row->pack_end(*edit, Gtk::PACK_SHRINK);
-        children_->pack_start(*row, Gtk::PACK_SHRINK);
+        children_->pack_start(*card, Gtk::PACK_SHRINK);
     }
     children_->show_all();
 }

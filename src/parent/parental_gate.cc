@@ -121,6 +121,7 @@ class GateDialog : public Dialog {
 public:
     GateDialog() : Dialog("Grown-ups only", "gate") {
         addText("To continue, please answer:");
+        body().set_size_request(320, -1);
 
         question_.set_xalign(0);
         question_.set_line_wrap(true);

@@ -9,6 +9,7 @@
 #include "src/ui/navigator.h"
 #include "tools/tour/tour.h"
 
+#include <gtkmm/button.h>
 #include <gtkmm/container.h>
 #include <gtkmm/entry.h>
 
@@ -83,6 +84,15 @@ std::vector<Scene> parentScenes() {
              Navigator* nav = navigatorIn(root);
              const ChildProfile maya = mayaWithTestDate(AppScope::find(*nav)->state());
              nav->push(*Gtk::make_managed<ChildEditor>(maya));
+         }},
+        {"child-editor-date", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+         [](Gtk::Widget& root) {
+             Navigator* nav = navigatorIn(root);
+             const ChildProfile maya = mayaWithTestDate(AppScope::find(*nav)->state());
+             auto* editor = Gtk::make_managed<ChildEditor>(maya);
+             nav->push(*editor);
+             if (auto* pick = dynamic_cast<Gtk::Button*>(findKey(*editor, "pick-test-date")))
+                 pick->clicked();
          }},
         {"parent-page", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
          [](Gtk::Widget& root) { navigatorIn(root)->push(*Gtk::make_managed<ParentScreen>()); }},
