@@ -373,16 +373,17 @@ namespace {
 // The white card behind a matrix or a row of stem pictures.
 class StemCard : public Gtk::Box {
 public:
-    StemCard() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
-        set_halign(Gtk::ALIGN_CENTER);
-        set_margin_bottom(6);
-    }
+    StemCard() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) { set_halign(Gtk::ALIGN_CENTER); }
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
         const double w = get_allocated_width(), h = get_allocated_height();
-        paint::boxShadow(cr, 0, 0, w, h, 18, {brand::deepGreen.withAlpha(0.16), 0, 4, 12, 0});
-        paint::roundedRect(cr, 1, 1, w - 2, h - 2, 18);
+        // A firm shadow just below, inside the card's own box so nothing cuts it off.
+        constexpr double drop = 4;
+        paint::roundedRect(cr, 0, drop, w, h - drop, 18);
+        paint::setColor(cr, brand::deepGreen.withAlpha(0.14));
+        cr->fill();
+        paint::roundedRect(cr, 1, 1, w - 2, h - drop - 2, 18);
         paint::setColor(cr, kCardFace);
         cr->fill_preserve();
         cr->set_line_width(2);
@@ -519,9 +520,15 @@ Gtk::Widget* ItemView::_stem() {
         scaledBoxes_.push_back(b);
         return b;
     };
+    // Every stem stands on white paper, as its drawings were made for: dark lines of folds
+    // and scales vanish on the night background otherwise.
+    auto* card = Gtk::make_managed<StemCard>();
+    stemCard_ = card;
+    setControlKey(*card, "stem-" + stem_.type);
     if (stem_.type == "image") {
         cells.front()->set_halign(Gtk::ALIGN_CENTER);
-        return cells.front();
+        card->pack_start(*cells.front(), Gtk::PACK_SHRINK);
+        return card;
     }
     if (stem_.type == "steps") {
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 0);
@@ -535,10 +542,9 @@ Gtk::Widget* ItemView::_stem() {
             }
             row->pack_start(*cells[i], Gtk::PACK_SHRINK);
         }
-        return row;
+        card->pack_start(*row, Gtk::PACK_SHRINK);
+        return card;
     }
-    auto* card = Gtk::make_managed<StemCard>();
-    stemCard_ = card;
     if (stem_.type == "matrix2x2") {
         auto* rows = box(Gtk::ORIENTATION_VERTICAL);
         for (std::size_t r = 0; r < 2; ++r) {
@@ -554,7 +560,6 @@ Gtk::Widget* ItemView::_stem() {
             line->pack_start(*cell, Gtk::PACK_SHRINK);
         card->pack_start(*line, Gtk::PACK_SHRINK);
     }
-    setControlKey(*card, "stem-" + stem_.type);
     return card;
 }
 
@@ -688,8 +693,12 @@ void ItemView::_applyScale(double s) {
         arrow->set_margin_start(side);
         arrow->set_margin_end(side);
     }
-    if (stemCard_)
+    if (stemCard_) {
         stemCard_->set_border_width(unsigned(std::lround(8 * s)) + 2);
+        // The shadow takes the card's last 4 pixels.
+        for (Gtk::Widget* child : stemCard_->get_children())
+            child->set_margin_bottom(4);
+    }
 }
 
 void ItemView::on_size_allocate(Gtk::Allocation& a) {
@@ -706,7 +715,9 @@ void ItemView::on_size_allocate(Gtk::Allocation& a) {
     space.height = a.get_height();
     space.windowShortSide = shortSide;
     space.choices = int(item_.choices.size());
-    space.stemWidth = stem_.width(*pack_);
+    // Steps and single pictures stand on a card here too: room for its padding.
+    space.stemWidth =
+        stem_.width(*pack_) + (stem_.type == "steps" || stem_.type == "image" ? 16 : 0);
     const double s = itemScale(space);
     if (std::abs(s - scale_) > 1e-3)
         _applyScale(s);

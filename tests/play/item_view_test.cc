@@ -108,8 +108,8 @@ TEST_F(ItemViewTest, EveryStemLayoutShowsItsPicturesAndNamedCards) {
          0,
          {"Answer A: honey", "Answer B: bus", "Answer C: octopus"}},
         {"row", "stem-row", 4, 0, {"Answer A", "Answer B", "Answer C", "Answer D", "Answer E"}},
-        {"steps", "", 3, 2, {"Answer A", "Answer B", "Answer C", "Answer D"}},
-        {"image", "", 1, 0, {"Answer A: 3", "Answer B: 5", "Answer C: 7"}},
+        {"steps", "stem-steps", 3, 2, {"Answer A", "Answer B", "Answer C", "Answer D"}},
+        {"image", "stem-image", 1, 0, {"Answer A: 3", "Answer B: 5", "Answer C: 7"}},
         {"none",
          "",
          0,
@@ -119,7 +119,7 @@ TEST_F(ItemViewTest, EveryStemLayoutShowsItsPicturesAndNamedCards) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         ItemView& view = show(c.id);
-        for (const char* type : {"matrix2x2", "row"})
+        for (const char* type : {"matrix2x2", "row", "steps", "image"})
             EXPECT_EQ(findByKey(view, std::string("stem-") + type) != nullptr,
                       c.stemKey == std::string("stem-") + type);
         EXPECT_EQ(findAllByKey(view, "step-arrow").size(), std::size_t(c.arrows));
