@@ -268,6 +268,32 @@ TEST_F(HomeScreenTest, TheKeyboardReachesEveryCard) {
     EXPECT_EQ(window.get_focus()->get_name(), "section-s3");
 }
 
+TEST_F(HomeScreenTest, TheWideLayoutPutsTheShortcutsBesideTodaysGoal) {
+    open(testChild("c1"), 1280, 720);
+    Gtk::Widget& hero = requireByKey(*screen, "home-hero");
+    Gtk::Widget& actions = requireByKey(*screen, "action-row");
+    EXPECT_TRUE(actions.is_ancestor(hero)) << "shortcuts sit in the hero when wide";
+    int todayY = 0, actionsY = 0, x = 0;
+    requireByKey(*screen, "today-card").translate_coordinates(*screen, 0, 0, x, todayY);
+    actions.translate_coordinates(*screen, 0, 0, x, actionsY);
+    EXPECT_EQ(todayY, actionsY) << "one row";
+    EXPECT_EQ(requireByKey(*screen, "today-card").get_allocated_height(),
+              actions.get_allocated_height())
+        << "of equal height";
+    // 1280 less two margins of 32: three cards of at most 420 in a row.
+    int y1 = 0, y3 = 0;
+    requireByKey(*screen, "section-s1").translate_coordinates(*screen, 0, 0, x, y1);
+    requireByKey(*screen, "section-s3").translate_coordinates(*screen, 0, 0, x, y3);
+    EXPECT_EQ(y1, y3) << "three columns";
+    EXPECT_LE(requireByKey(*screen, "section-s1").get_allocated_width(), 420);
+
+    window.resize(800, 600);
+    ASSERT_TRUE(pumpUntil([&] {
+        Gtk::Widget* row = findByKey(*screen, "action-row");
+        return row && !row->is_ancestor(*findByKey(*screen, "home-hero"));
+    })) << "narrow: the shortcuts move below the hero";
+}
+
 TEST_F(HomeScreenTest, WithoutAPackTheScreenIsTheNoPackPage) {
     open(testChild("c9", "5", "olsat"));
     EXPECT_FALSE(state->pack());
