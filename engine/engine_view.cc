@@ -115,7 +115,8 @@ QvEngineView* qv_engine_view_new(const qv::engine::EngineProject* project) {
     auto* self = QV_ENGINE_VIEW(g_object_new(QV_TYPE_ENGINE_VIEW, nullptr));
     self->project = new qv::engine::EngineProject(*project);
     self->registry = new qv::engine::PluginRegistry(GTK_WIDGET(self));
-    gtk_widget_set_can_focus(GTK_WIDGET(self), TRUE);
+    // The view only holds appcore's widgets; it never takes the focus itself. A container that
+    // can take the focus keeps Tab to itself, so keyboard users could never reach a control.
     return self;
 }
 

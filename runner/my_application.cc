@@ -96,7 +96,6 @@ static void my_application_activate(GApplication* application) {
     g_signal_connect(view, "first-frame", G_CALLBACK(first_frame_cb), self);
     gtk_widget_realize(GTK_WIDGET(view));
     register_plugins(qv_engine_view_get_registry(view));
-    gtk_widget_grab_focus(GTK_WIDGET(view));
 
     // GTK paints only a mapped window: map it fully transparent and let the first frame that
     // shows appcore's content make it visible.

@@ -149,6 +149,8 @@ def texts(node, depth=0, out=None):
     try:
         if node.get_name():
             out.append(node.get_name())
+        if node.get_description():
+            out.append(node.get_description())
         iface = node.get_text_iface()
         if iface is not None:
             out.append(Atspi.Text.get_text(iface, 0, Atspi.Text.get_character_count(iface)))

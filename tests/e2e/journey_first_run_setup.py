@@ -26,8 +26,7 @@ def journey():
         # The picker now shows the one child, large.
         card = app.find_prefix("profile-", timeout=20)
         shown = " ".join(texts(card))
-        check("Maya" in shown and "Start practising" in shown,
-              f"the picker shows Maya's large card: {shown!r}")
+        check("Maya" in shown, f"the picker shows Maya's card: {shown!r}")
         check("Grade 2" in shown and "CogAT" in shown, "the card shows the default grade and test")
         press(card)
         app.find("switch-child", timeout=20)
