@@ -164,14 +164,18 @@ TEST(AdaptiveScore, SharingTwoShownPicturesCostsFifty) {
 }
 
 TEST(AdaptiveNext, PictureClashOutweighsDifficulty) {
-    const Item first = item("first", 3, {"obj/frog.svg", "obj/fly.svg", "obj/bear.svg", {}});
-    const Item clash = item("clash", 3, {"obj/frog.svg", "obj/fly.svg", "obj/cat.svg", {}});
+    // Two items at the level that share frog and fly; whichever the shuffle serves first, the
+    // other then costs 0 + 50 against far's distance of 37.
+    const Item one = item("one", 3, {"obj/frog.svg", "obj/fly.svg", "obj/bear.svg", {}});
+    const Item two = item("two", 3, {"obj/frog.svg", "obj/fly.svg", "obj/cat.svg", {}});
     const Item far = item("far", 40, {"obj/p.svg", "obj/q.svg", "obj/r.svg", {}});
-    AdaptiveRound round({first, clash, far}, {}, {}, 3);
-    EXPECT_EQ(round.next().id, "first");
-    // clash: distance 0 + 50 for two shown pictures; far: distance 37.
-    EXPECT_EQ(round.next().id, "far");
-    EXPECT_EQ(round.next().id, "clash");
+    for (int n = 0; n < 20; ++n) {
+        AdaptiveRound round({one, two, far}, {}, {}, 3);
+        const std::string opened = round.next().id;
+        EXPECT_NE(opened, "far");
+        EXPECT_EQ(round.next().id, "far");
+        EXPECT_EQ(round.next().id, opened == "one" ? "two" : "one");
+    }
 }
 
 TEST(AdaptivePairs, OnlyFullAnalogiesHavePairs) {
