@@ -75,11 +75,22 @@ struct BigHousehold {
     std::unique_ptr<AppState> state;
 };
 
+// The home screen, timing each of its rebuilds as the screen runs them after a notification.
+class TimedHome : public HomeScreen {
+public:
+    void rebuild() override {
+        const auto start = Clock::now();
+        HomeScreen::rebuild();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::vector<double> times;
+};
+
 struct Shown {
     explicit Shown(AppState& state) {
         auto* scope =
             Gtk::make_managed<AppScope>(std::shared_ptr<AppState>(&state, [](AppState*) {}));
-        screen = Gtk::make_managed<HomeScreen>();
+        screen = Gtk::make_managed<TimedHome>();
         scope->pack_start(*Gtk::make_managed<Navigator>(*screen));
         window.set_default_size(1280, 720);
         window.add(*scope);
@@ -90,8 +101,21 @@ struct Shown {
     }
     ~Shown() { window.remove(); }
     Gtk::Window window;
-    HomeScreen* screen = nullptr;
+    TimedHome* screen = nullptr;
 };
+
+// Makes the change, then waits for the screen's own rebuild and the frame after it.
+template <class Change>
+void measure(benchmark::State& s, Shown& shown, Change change, std::vector<double>& rebuild,
+             std::vector<double>& frame) {
+    const std::size_t before = shown.screen->times.size();
+    change();
+    pumpUntil([&] { return shown.screen->times.size() > before; }, 5000);
+    const double ms = shown.screen->times.empty() ? 0 : shown.screen->times.back();
+    s.SetIterationTime(ms / 1000);
+    rebuild.push_back(ms);
+    frame.push_back(untilPainted(shown.window));
+}
 
 void report(benchmark::State& s, std::vector<double> rebuild, std::vector<double> frame) {
     std::sort(rebuild.begin(), rebuild.end());
@@ -111,17 +135,15 @@ void BM_HomeUpdate(benchmark::State& s) {
     std::vector<double> rebuild, frame;
     int n = 0;
     for (auto _ : s) {
-        const int section = n % 30;
-        runSync(h.state->record("a", true, "s" + std::to_string(section) + "-1",
-                                "section_" + std::to_string(section), std::chrono::seconds(3)));
-        ++n;
-        pump();
-        const auto start = Clock::now();
-        shown.screen->rebuild();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        s.SetIterationTime(ms / 1000);
-        rebuild.push_back(ms);
-        frame.push_back(untilPainted(shown.window));
+        const int section = n++ % 30;
+        measure(
+            s, shown,
+            [&] {
+                runSync(h.state->record("a", true, "s" + std::to_string(section) + "-1",
+                                        "section_" + std::to_string(section),
+                                        std::chrono::seconds(3)));
+            },
+            rebuild, frame);
     }
     s.counters["structure_builds"] = shown.screen->structureBuilds();
     report(s, rebuild, frame);
@@ -132,16 +154,11 @@ void BM_HomeStructure(benchmark::State& s) {
     runSync(h.state->choose(h.state->children()[0]));
     Shown shown(*h.state);
     std::vector<double> rebuild, frame;
-    for (auto _ : s) {
-        runSync(h.state->toggleSaved("s0-2"));
-        pump();
-        const auto start = Clock::now();
-        shown.screen->rebuild();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        s.SetIterationTime(ms / 1000);
-        rebuild.push_back(ms);
-        frame.push_back(untilPainted(shown.window));
-    }
+    const int builds = shown.screen->structureBuilds();
+    for (auto _ : s)
+        measure(
+            s, shown, [&] { runSync(h.state->toggleSaved("s0-2")); }, rebuild, frame);
+    s.counters["structure_builds"] = shown.screen->structureBuilds() - builds;
     report(s, rebuild, frame);
 }
 
