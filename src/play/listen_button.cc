@@ -107,7 +107,7 @@ void ListenButton::rebuild() {
             window->get_size(w, h);
         size_ = (w > 0 && h > 0 && std::min(w, h) < 600) ? 64 : 72;
     }
-    face_.set_size_request(int(std::lround(1.5 * size_)), int(std::lround(size_)));
+    face_.queue_resize();
     _follow();
     if (!helloDone_) {
         helloDone_ = true;
@@ -225,9 +225,19 @@ ListenButton::Pose ListenButton::poseFor(double hello, double talk, bool speakin
     return pose;
 }
 
-bool ListenButton::Face::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+void ListenButton::Face::paint(const Cairo::RefPtr<Cairo::Context>& cr, double, double) {
     owner_._paint(cr);
-    return true;
+}
+
+void ListenButton::Face::naturalSize(double& w, double& h) const {
+    w = 1.5 * owner_.size_;
+    h = owner_.size_;
+}
+
+Insets ListenButton::Face::overflow() const {
+    // Up to 12 % of swell, plus the shadow's blur and its 2 pixels down.
+    const double s = owner_.size_;
+    return {0.06 * s + 12, 0.06 * s + 12, 0.06 * s + 12, 0.06 * s + 16};
 }
 
 void ListenButton::_paint(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -243,7 +253,7 @@ void ListenButton::_paint(const Cairo::RefPtr<Cairo::Context>& cr) {
     // Shadow 2 px down: deeper while speaking.
     BoxShadow shadow{Color::rgb(0x000000).withAlpha(speaking_ ? 0.25 : 0.15), 0, 2,
                      speaking_ ? 10.0 : 4.0, 0};
-    const double inner = r * 0.9; // leaves room for the shadow inside the allocation
+    const double inner = r;
     paint::boxShadow(cr, -inner, -inner, 2 * inner, 2 * inner, inner, shadow, true);
     cr->arc(0, 0, inner, 0, 2 * pi);
     paint::setColor(cr, brand::mint);

@@ -4,10 +4,10 @@
 // motion keeps it still. It follows the voice's saying notifications.
 
 #include "src/app_scope.h"
+#include "src/ui/drawn_piece.h"
 #include "src/ui/waves.h"
 
 #include <gtkmm/button.h>
-#include <gtkmm/drawingarea.h>
 #include <sigc++/connection.h>
 
 #include <memory>
@@ -43,12 +43,15 @@ protected:
     void changed(Changes what) override;
 
 private:
-    class Face : public Gtk::DrawingArea {
+    // The mascot and its waves in 1.5 × size by size; the swell and the shadow spill over.
+    class Face : public DrawnPiece {
     public:
         explicit Face(ListenButton& owner) : owner_(owner) {}
+        void paint(const Cairo::RefPtr<Cairo::Context>& cr, double w, double h) override;
 
     protected:
-        bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+        void naturalSize(double& w, double& h) const override;
+        Insets overflow() const override;
 
     private:
         ListenButton& owner_;
