@@ -73,8 +73,11 @@ class App:
         shutil.rmtree(self.data_home, ignore_errors=True)
 
     def find(self, key, timeout=10):
-        """The control with this key (its accessible id)."""
-        return wait_for(lambda: find_by_id(self.root, key), timeout, f"control '{key}'")
+        """The control with this key (its accessible id): on screen, or else scrolled out of
+        sight on the page (screen readers reach those too)."""
+        return wait_for(lambda: find_by_id(self.root, key) or find_by_id(self.root, key,
+                                                                         scrolled=True),
+                        timeout, f"control '{key}'")
 
     def hold_keyboard(self):
         """Rests the pointer on the program's window: without a window manager, keys go to the
@@ -107,18 +110,21 @@ def find_app(name):
     return None
 
 
-def find_by_id(node, key, depth=0, prefix=False):
+def find_by_id(node, key, depth=0, prefix=False, scrolled=False):
+    """Searches what is showing; with scrolled, also what is visible but scrolled away."""
     if node is None or depth > 60:
         return None
     try:
-        ident = node.get_accessible_id() or ""
-        if ident == key or (prefix and ident.startswith(key)):
-            return node
         states = node.get_state_set()
-        if not states.contains(Atspi.StateType.SHOWING) and depth > 2:
+        shown = states.contains(Atspi.StateType.SHOWING) or (
+            scrolled and states.contains(Atspi.StateType.VISIBLE))
+        ident = node.get_accessible_id() or ""
+        if (ident == key or (prefix and ident.startswith(key))) and (shown or depth <= 2):
+            return node
+        if not shown and depth > 2:
             return None
         for i in range(node.get_child_count()):
-            found = find_by_id(node.get_child_at_index(i), key, depth + 1, prefix)
+            found = find_by_id(node.get_child_at_index(i), key, depth + 1, prefix, scrolled)
             if found is not None:
                 return found
     except gi.repository.GLib.Error:
@@ -265,19 +271,14 @@ def type_text(text):
         key(names.get(ch, ch))
 
 
-def tab_to(app, wanted, limit=40, backwards=False):
-    """Moves the focus with Tab (or Shift+Tab) until the control with key `wanted` has it, as a
+def tab_to(app, wanted, limit=40):
+    """Moves the focus with Tab until the control with key `wanted` has it, as a
     keyboard user listening to a screen reader would; returns that control."""
     for _ in range(limit):
         node = focused(app.root)
         if node is not None and node.get_accessible_id() == wanted:
             return node
-        if backwards:
-            Atspi.generate_keyboard_event(0xffe1, None, Atspi.KeySynthType.PRESS)  # Shift_L
-            key("Tab")
-            Atspi.generate_keyboard_event(0xffe1, None, Atspi.KeySynthType.RELEASE)
-        else:
-            key("Tab")
+        key("Tab")
         time.sleep(0.1)
     node = focused(app.root)
     raise JourneyFailed(f"Tab never reached '{wanted}' (focus on "

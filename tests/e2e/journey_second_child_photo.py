@@ -3,14 +3,16 @@ real file dialog), then the children take turns: each card opens that child's ho
 the greeting's button goes back to the picker."""
 
 import os
+import time
 
 import gi
 
+gi.require_version("Atspi", "2.0")
 gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import Atspi, GdkPixbuf  # noqa: E402
 
-from journey import (App, check, find_by_id, key, pass_gate, press, run, set_text,  # noqa: E402
-                     texts, type_text, wait_for)
+from journey import (App, check, focused, key, pass_gate, press, run, set_text,  # noqa: E402
+                     texts, wait_for)
 
 MAYA = "1b4e28ba-2fa1-41d2-883f-0016d3cca427"
 
@@ -28,18 +30,35 @@ def choose_file(app, path):
     check(dialog is not None, "the file dialog opened")
     ext = dialog.get_extents(Atspi.CoordType.SCREEN)
     Atspi.generate_mouse_event(ext.x + ext.width // 2, ext.y + 8, "abs")
-    # Ctrl+L opens the location field; the path and Enter choose the file.
-    Atspi.generate_keyboard_event(0xffe3, None, Atspi.KeySynthType.PRESS)  # Control_L
-    key("l")
-    Atspi.generate_keyboard_event(0xffe3, None, Atspi.KeySynthType.RELEASE)
-    type_text(path)
-    key("Return")
+    # Typing "/" opens the location field; the path goes in whole (typed letter by letter,
+    # the field's completion would add to it); "Open" takes it.
+    time.sleep(0.5)
+    key("slash")
+    entry = wait_for(lambda: focused(dialog), 10, "the dialog's location field")
+    set_text(entry, path)
+    time.sleep(0.5)
+    press(wait_for(lambda: button_named(dialog, "Open"), 10, "the dialog's Open button"))
     wait_for(lambda: file_dialog(app) is None, 20, "the file dialog to close")
 
 
+def button_named(node, name, depth=0):
+    if node is None or depth > 40:
+        return None
+    if node.get_role() == Atspi.Role.PUSH_BUTTON and node.get_name() == name:
+        return node
+    for i in range(node.get_child_count()):
+        found = button_named(node.get_child_at_index(i), name, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
 def file_dialog(app):
+    """The file dialog while it is on screen (a closed one may linger in the tree)."""
     for i in range(app.root.get_child_count()):
         window = app.root.get_child_at_index(i)
+        if window is None or not window.get_state_set().contains(Atspi.StateType.VISIBLE):
+            continue
         if window is not None and window.get_role() == Atspi.Role.FILE_CHOOSER:
             return window
         if window is not None and window.get_child_count() > 0:
