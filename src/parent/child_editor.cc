@@ -14,6 +14,8 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/calendar.h>
+
+#include <clocale>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/entry.h>
@@ -74,6 +76,18 @@ void plainButton(Gtk::Button& button) {
 
 // The calendar in the dialog's colours (the stock one stays white at night), following the
 // theme when it changes.
+// The calendar speaks the application's language (US English, weeks from Sunday) like every
+// other text here, whatever the desktop's: GTK takes its day and month names and the first day
+// of the week from the time locale when a calendar is made.
+Gtk::Calendar* englishCalendar() {
+    const char* current = setlocale(LC_TIME, nullptr);
+    const std::string saved = current ? current : "C";
+    setlocale(LC_TIME, "C");
+    auto* calendar = Gtk::make_managed<Gtk::Calendar>();
+    setlocale(LC_TIME, saved.c_str());
+    return calendar;
+}
+
 void themeCalendar(Gtk::Calendar& calendar) {
     auto provider = Gtk::CssProvider::create();
     calendar.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_USER);
@@ -527,7 +541,7 @@ Task<void> ChildEditor::_pickTestDate() {
     const LocalDate start = pickerStart(form_._testDate, today);
 
     auto* dialog = Gtk::make_managed<Dialog>("Test date", "test-date-dialog");
-    auto* calendar = Gtk::make_managed<Gtk::Calendar>();
+    auto* calendar = englishCalendar();
     setControlKey(*calendar, "test-date-calendar");
     setAccessibleName(*calendar, "Test date");
     themeCalendar(*calendar);

@@ -119,7 +119,8 @@ void acceptDigitsOnly(Gtk::Entry& entry) {
 
 class GateDialog : public Dialog {
 public:
-    GateDialog() : Dialog("Grown-ups only", "gate") {
+    explicit GateDialog(GateState::Draw draw)
+        : Dialog("Grown-ups only", "gate"), state_(std::move(draw)) {
         addText("To continue, please answer:");
         body().set_size_request(320, -1);
 
@@ -205,8 +206,8 @@ Task<bool> pushWhenPassed(Task<bool> gate, std::shared_ptr<WeakWidget> from,
 
 } // namespace
 
-Task<bool> showParentalGate(const Gtk::Widget& from) {
-    auto* dialog = Gtk::make_managed<GateDialog>();
+Task<bool> showParentalGate(const Gtk::Widget& from, GateState::Draw draw) {
+    auto* dialog = Gtk::make_managed<GateDialog>(std::move(draw));
     return answered(showDialog<bool>(from, *dialog));
 }
 

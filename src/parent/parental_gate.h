@@ -58,8 +58,9 @@ private:
 };
 
 // Shows the gate over the page that holds `from`; true only when a grown-up answered right.
-// The dialog opens at the call; the task only waits for it.
-Task<bool> showParentalGate(const Gtk::Widget& from);
+// The dialog opens at the call; the task only waits for it. The questions come from the secure
+// source; only pictures of the gate (the tour) draw them from elsewhere.
+Task<bool> showParentalGate(const Gtk::Widget& from, GateState::Draw draw = secureDraw);
 
 // Shows the gate; when it is passed and the page holding `from` is still on top, pushes the
 // page that makePage builds (managed). True when the page was pushed.

@@ -34,8 +34,8 @@ def journey():
     try:
         app.start()
         app.find("profile-" + CHILD_ID, timeout=20)
-        banner = app.find("update-banner")
         message = app.find("update-message", timeout=20)
+        banner = app.find("update-banner")
         text = label_text(message)
         check(text == "A new version of QuorVik is ready.", f"the banner offers it: {text!r}")
         check(showing(banner), "the banner is on the picker")
@@ -44,7 +44,7 @@ def journey():
         check(close.get_name() == "Not now", f"the close button is named: {close.get_name()!r}")
         press(close)
         app.gone("update-dismiss")
-        wait_for(lambda: not showing(app.find("update-banner")), 10, "the banner to go")
+        app.gone("update-banner")
         check(app.find("profile-" + CHILD_ID) is not None, "the picker stays")
     finally:
         app.stop()

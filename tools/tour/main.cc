@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
     engine::registerFonts(exeDir + "/data/fonts");
     Gtk::Main kit(argc, argv);
     Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+    // A steady text cursor: a blinking one would be caught on or off by chance.
+    Gtk::Settings::get_default()->property_gtk_cursor_blink() = false;
     Platform::init(engine::Plugins{}, exeDir, {});
     g_mkdir_with_parents(out.c_str(), 0755);
 

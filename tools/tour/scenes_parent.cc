@@ -49,7 +49,9 @@ Task<void> ignore(Task<bool> gate) {
 
 void openGate(Gtk::Widget& root) {
     Navigator* nav = navigatorIn(root);
-    spawnDetached(ignore(showParentalGate(nav->top())), "tour gate");
+    // The same question in every picture: 7 × 9.
+    GateState::Draw fixed = [](std::uint32_t n) { return n == 4 ? 1u : 3u; };
+    spawnDetached(ignore(showParentalGate(nav->top(), fixed)), "tour gate");
 }
 
 // Maya with a test date in early spring.
