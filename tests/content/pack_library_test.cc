@@ -189,8 +189,9 @@ TEST_F(PackLibraryTest, AFailedOpeningIsForgottenAndADamagedDownloadIsOfferedAga
 
         // The next opening starts afresh.
         writeFile(c.folder + "/items.json", items);
-        if (!c.downloaded)
+        if (!c.downloaded) {
             EXPECT_EQ(runSync(lib->load(c.slug))->title, "Asset A beside the program");
+        }
     }
 }
 
