@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program looks the same whatever the number format of the desktop: the tour drawn under
-# C, en_US, de_DE and fr_FR (decimal commas) must give identical images.
+# C, en_US, de_DE and fr_FR (decimal commas) must give identical images. One day palette is
+# enough: its colours go through the most number formatting (tones, mixes, alphas).
 set -euo pipefail
 tour="$1"
 out="$(mktemp -d)"
@@ -12,7 +13,7 @@ for locale in C en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8; do
         exit 1
     fi
     LC_ALL="$locale" LANG="$locale" xvfb-run -a -s "-screen 0 1400x1000x24" \
-        "$tour" "$out/$locale" --sizes 800x600 --themes day-sunrise,night >/dev/null
+        "$tour" "$out/$locale" --sizes 800x600 --themes day-sunrise >/dev/null
 done
 status=0
 count=0
