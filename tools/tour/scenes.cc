@@ -1,22 +1,21 @@
 // The scenes of the tour, one or more per screen.
 
 #include "src/home/splash_screen.h"
+#include "src/platform.h"
 #include "src/quorvik_app.h"
 #include "src/startup_error.h"
+#include "src/ui/vik_podium.h"
 #include "tools/tour/tour.h"
 
 namespace qv::tour {
 
-namespace {
-
-// The application as the window holds it, over a state that takes the theme.
-Gtk::Widget* app(std::shared_ptr<AppState> state, const TourTheme& theme) {
+Gtk::Widget* appFor(std::shared_ptr<AppState> state, const TourTheme& theme) {
+    // The program names the mascot's folder at start; the tour does it here.
+    VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");
     state->setPalette(theme.palette);
     state->setAppearance(theme.appearance);
     return Gtk::make_managed<QuorVikApp>(std::move(state));
 }
-
-} // namespace
 
 const std::vector<TourTheme>& tourThemes() {
     static const std::vector<TourTheme> themes = {
@@ -41,9 +40,10 @@ const std::vector<Scene>& tourScenes() {
                  return Gtk::make_managed<StartupError>(
                      "The household data could not be opened: disk I/O error");
              }},
-            {"root-intro", [](Households& h, const TourTheme& t) { return app(h.fresh(), t); }},
-            {"root-profiles", [](Households& h, const TourTheme& t) { return app(h.family(), t); }},
-            {"root-home", [](Households& h, const TourTheme& t) { return app(h.chosen(), t); }},
+            {"root-intro", [](Households& h, const TourTheme& t) { return appFor(h.fresh(), t); }},
+            {"root-profiles",
+             [](Households& h, const TourTheme& t) { return appFor(h.family(), t); }},
+            {"root-home", [](Households& h, const TourTheme& t) { return appFor(h.chosen(), t); }},
         };
         for (auto more :
              {profileScenes, parentScenes, homeScenes, packScenes, playScenes, playWidgetScenes})

@@ -26,34 +26,6 @@ namespace qv::tour {
 
 namespace {
 
-// Runs the main loop until the task ends; the tour is a tool, not the program.
-template <class T> T wait(Task<T> task) {
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    TaskScope scope;
-    scope.spawn([](Task<T> t, std::optional<T>* o, std::exception_ptr* e, bool* d) -> Task<void> {
-        try {
-            o->emplace(co_await t);
-        } catch (...) {
-            *e = std::current_exception();
-        }
-        *d = true;
-    }(std::move(task), &out, &error, &done));
-    while (!done)
-        g_main_context_iteration(nullptr, TRUE);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-void wait(Task<void> task) {
-    wait([](Task<void> t) -> Task<int> {
-        co_await t;
-        co_return 0;
-    }(std::move(task)));
-}
-
 // Always has a newer version; opening it does nothing here.
 class ShowcaseUpdater : public Updater {
 public:
@@ -85,18 +57,6 @@ private:
     int count_ = 0;
 };
 
-ChildProfile child(std::string id, std::string nickname, std::string avatar, std::string grade,
-                   std::string test) {
-    ChildProfile p;
-    p.id = std::move(id);
-    p.nickname = std::move(nickname);
-    p.avatar = std::move(avatar);
-    p.grade = std::move(grade);
-    p.test = std::move(test);
-    p.createdAt = parseIso("2026-09-01T16:00:00Z");
-    return p;
-}
-
 const char* const mayaId = "5b0a0d52-8f5e-4d8b-9a43-6f1f2a0c7e11";
 
 // Maya (grade 2, CogAT) and Leo (grade 5, OLSAT) on a device with only the asset pack, or with
@@ -123,9 +83,9 @@ std::shared_ptr<AppState> family(const TourTheme& theme, bool newVersion, bool s
     state->setPalette(theme.palette);
     state->setAppearance(theme.appearance);
     state->markIntroSeen();
-    wait(state->saveChild(child(mayaId, "Maya", "fox", "2", "cogat")));
+    wait(state->saveChild(sampleChild(mayaId, "Maya", "fox", "2", "cogat")));
     wait(state->saveChild(
-        child("c1d2e3f4-1a2b-4c3d-8e9f-0a1b2c3d4e5f", "Leo", "owl", "5", "olsat")));
+        sampleChild("c1d2e3f4-1a2b-4c3d-8e9f-0a1b2c3d4e5f", "Leo", "owl", "5", "olsat")));
     if (newVersion)
         wait(state->updates().check());
     return state;

@@ -17,12 +17,6 @@ namespace qv::tour {
 
 namespace {
 
-Gtk::Widget* app(std::shared_ptr<AppState> state, const TourTheme& theme) {
-    state->setPalette(theme.palette);
-    state->setAppearance(theme.appearance);
-    return Gtk::make_managed<QuorVikApp>(std::move(state));
-}
-
 Gtk::Widget* findKey(Gtk::Widget& root, const std::string& key) {
     if (root.get_name() == key)
         return &root;
@@ -66,9 +60,10 @@ ChildProfile mayaWithTestDate(const AppState& state) {
 
 std::vector<Scene> parentScenes() {
     return {
-        {"parent-gate", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+        {"parent-gate", [](Households& h, const TourTheme& t) { return appFor(h.family(), t); },
          openGate},
-        {"parent-gate-error", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+        {"parent-gate-error",
+         [](Households& h, const TourTheme& t) { return appFor(h.family(), t); },
          [](Gtk::Widget& root) {
              openGate(root);
              while (g_main_context_iteration(nullptr, FALSE)) {
@@ -78,16 +73,18 @@ std::vector<Scene> parentScenes() {
                  answer->activate();
              }
          }},
-        {"child-editor-new", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+        {"child-editor-new",
+         [](Households& h, const TourTheme& t) { return appFor(h.family(), t); },
          [](Gtk::Widget& root) { navigatorIn(root)->push(*Gtk::make_managed<ChildEditor>()); }},
         {"child-editor-existing",
-         [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+         [](Households& h, const TourTheme& t) { return appFor(h.family(), t); },
          [](Gtk::Widget& root) {
              Navigator* nav = navigatorIn(root);
              const ChildProfile maya = mayaWithTestDate(AppScope::find(*nav)->state());
              nav->push(*Gtk::make_managed<ChildEditor>(maya));
          }},
-        {"child-editor-date", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+        {"child-editor-date",
+         [](Households& h, const TourTheme& t) { return appFor(h.family(), t); },
          [](Gtk::Widget& root) {
              Navigator* nav = navigatorIn(root);
              const ChildProfile maya = mayaWithTestDate(AppScope::find(*nav)->state());
@@ -96,7 +93,7 @@ std::vector<Scene> parentScenes() {
              if (auto* pick = dynamic_cast<Gtk::Button*>(findKey(*editor, "pick-test-date")))
                  pick->clicked();
          }},
-        {"parent-page", [](Households& h, const TourTheme& t) { return app(h.family(), t); },
+        {"parent-page", [](Households& h, const TourTheme& t) { return appFor(h.family(), t); },
          [](Gtk::Widget& root) { navigatorIn(root)->push(*Gtk::make_managed<ParentScreen>()); }},
     };
 }

@@ -16,40 +16,6 @@ namespace qv::tour {
 
 namespace {
 
-// Runs the main loop until the work ends; the tour is a tool, not the program.
-void finish(Task<void> work) {
-    bool done = false;
-    TaskScope scope;
-    scope.spawn(
-        [](Task<void> t, bool* d) -> Task<void> {
-            co_await t;
-            *d = true;
-        }(std::move(work), &done),
-        "tour set-up");
-    while (!done)
-        g_main_context_iteration(nullptr, TRUE);
-}
-
-Gtk::Widget* app(std::shared_ptr<AppState> state, const TourTheme& theme) {
-    // The program names the mascot's folder at start; the tour does it here.
-    VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");
-    state->setPalette(theme.palette);
-    state->setAppearance(theme.appearance);
-    return Gtk::make_managed<QuorVikApp>(std::move(state));
-}
-
-ChildProfile kid(std::string id, std::string nickname, std::string avatar, std::string grade,
-                 std::string test) {
-    ChildProfile p;
-    p.id = std::move(id);
-    p.nickname = std::move(nickname);
-    p.avatar = std::move(avatar);
-    p.grade = std::move(grade);
-    p.test = std::move(test);
-    p.createdAt = parseIso("2026-09-01T16:00:00Z");
-    return p;
-}
-
 // Answers of a child: `today` of them today and one a day for `days` days before.
 void practise(AppState& state, const std::string& childId, int today, int days) {
     const auto now =
@@ -72,14 +38,14 @@ void practise(AppState& state, const std::string& childId, int today, int days) 
         add(now - std::chrono::seconds(30 * (i + 1)), i);
     for (int d = 1; d <= days; ++d)
         add(now - std::chrono::hours(24 * d), 100 + d);
-    finish(state.store().addAttempts(answers));
+    wait(state.store().addAttempts(answers));
 }
 
 std::shared_ptr<AppState> oneChild(Households& h) {
     auto state = h.fresh();
     state->markIntroSeen();
-    finish(
-        state->saveChild(kid("0d5e8a4c-3b1f-4e2a-9c7d-5f6a7b8c9d01", "Maya", "fox", "2", "cogat")));
+    wait(state->saveChild(
+        sampleChild("0d5e8a4c-3b1f-4e2a-9c7d-5f6a7b8c9d01", "Maya", "fox", "2", "cogat")));
     practise(*state, state->children()[0].id, 5, 2);
     return state;
 }
@@ -94,7 +60,7 @@ std::shared_ptr<AppState> sixChildren(Households& h) {
         {"2a3b4c5d-0000-4000-8000-000000000006", "Alexandrina", "vik", "8", "olsat"},
     };
     for (auto& m : more)
-        finish(state->saveChild(kid(m[0], m[1], m[2], m[3], m[4])));
+        wait(state->saveChild(sampleChild(m[0], m[1], m[2], m[3], m[4])));
     practise(*state, more[2][0], 2, 0);
     return state;
 }
@@ -103,16 +69,16 @@ std::shared_ptr<AppState> sixChildren(Households& h) {
 
 std::vector<Scene> profileScenes() {
     return {
-        {"intro", [](Households& h, const TourTheme& t) { return app(h.fresh(), t); }},
+        {"intro", [](Households& h, const TourTheme& t) { return appFor(h.fresh(), t); }},
         {"picker-empty",
          [](Households& h, const TourTheme& t) {
              auto state = h.fresh();
              state->markIntroSeen();
-             return app(state, t);
+             return appFor(state, t);
          }},
-        {"picker-one", [](Households& h, const TourTheme& t) { return app(oneChild(h), t); }},
-        {"picker-two", [](Households& h, const TourTheme& t) { return app(h.family(), t); }},
-        {"picker-six", [](Households& h, const TourTheme& t) { return app(sixChildren(h), t); }},
+        {"picker-one", [](Households& h, const TourTheme& t) { return appFor(oneChild(h), t); }},
+        {"picker-two", [](Households& h, const TourTheme& t) { return appFor(h.family(), t); }},
+        {"picker-six", [](Households& h, const TourTheme& t) { return appFor(sixChildren(h), t); }},
     };
 }
 

@@ -3,12 +3,18 @@
 // packs, drawn in each theme and window size to PNG files named screen_theme_WxH.png. Each new
 // screen adds its scenes to tourScenes().
 
+#include "engine/async/scope.h"
+#include "engine/async/task.h"
 #include "src/app_state.h"
+
+#include <glib.h>
 
 #include <gtkmm/widget.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +63,39 @@ std::vector<Scene> homeScenes();       // scenes_home.cc: home screen, choose-a-
 std::vector<Scene> packScenes();       // scenes_packs.cc: no-pack page, update banner
 std::vector<Scene> playScenes();       // scenes_play.cc: practice
 std::vector<Scene> playWidgetScenes(); // scenes_play_widgets.cc: fold replay, read-along text
+
+// Runs the main loop until the task ends (the tour is a tool, not the program): its result, or
+// its exception thrown here.
+template <class T> T wait(Task<T> task) {
+    std::optional<T> out;
+    std::exception_ptr error;
+    bool done = false;
+    {
+        TaskScope scope;
+        scope.spawn(
+            [](Task<T> t, std::optional<T>* o, std::exception_ptr* e, bool* d) -> Task<void> {
+                try {
+                    o->emplace(co_await t);
+                } catch (...) {
+                    *e = std::current_exception();
+                }
+                *d = true;
+            }(std::move(task), &out, &error, &done));
+        while (!done)
+            g_main_context_iteration(nullptr, TRUE);
+    }
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*out);
+}
+void wait(Task<void> task);
+
+// A child of the sample households.
+ChildProfile sampleChild(std::string id, std::string nickname, std::string avatar,
+                         std::string grade, std::string test);
+
+// The application as the window holds it, over a state that takes the theme.
+Gtk::Widget* appFor(std::shared_ptr<AppState> state, const TourTheme& theme);
 
 const std::vector<Scene>& tourScenes();
 const std::vector<TourTheme>& tourThemes();
