@@ -40,11 +40,6 @@ double residentMb() {
 
 double startMb = 0;
 
-void pump() {
-    while (Gtk::Main::events_pending())
-        Gtk::Main::iteration(false);
-}
-
 // Waits for the window's next painted frame.
 double untilPainted(Gtk::Window& window) {
     bool painted = false;
