@@ -8,6 +8,8 @@ std::optional<Color> defaultFace(ButtonKind kind, const Theme& theme) {
     switch (kind) {
     case ButtonKind::filled:
         return theme.scheme.primary;
+    case ButtonKind::tonal:
+        return theme.scheme.secondaryContainer;
     case ButtonKind::elevated:
         return theme.scheme.surfaceContainerLow;
     case ButtonKind::outlined:

@@ -17,7 +17,7 @@ struct BoxShadow {
     static double sigmaFor(double blur) { return blur > 0 ? blur * 0.57735 + 0.5 : 0; }
 };
 
-enum class ButtonKind { filled, outlined, elevated };
+enum class ButtonKind { filled, tonal, outlined, elevated };
 
 struct KeyStates {
     bool disabled = false, hovered = false, pressed = false, focused = false;

@@ -94,6 +94,8 @@ std::string themeCss(const Theme& t) {
     keyRules(o, "button.filled", ButtonKind::filled, t);
     keyRules(o, "button.suggested-action", ButtonKind::filled, t);
     o << "button.filled, button.suggested-action { color: " << s.onPrimary.css() << "; }\n";
+    keyRules(o, "button.tonal", ButtonKind::tonal, t);
+    o << "button.tonal { color: " << s.onSecondaryContainer.css() << "; }\n";
     o << "button.elevated { border-radius: " << px(t.elevatedButton.radius) << "; }\n";
     o << "button:disabled { color: " << s.onSurface.withAlpha(0.38).css() << "; }\n";
     o << "button.flat, button.text, button.flat:hover, button.text:hover, button.flat:active,"
