@@ -91,10 +91,6 @@ std::optional<double> sectionAccuracy(std::optional<int> answered, std::optional
     return double(correct.value_or(0)) * 100.0 / double(*answered);
 }
 
-bool lowScore(int right, int total) {
-    return right * 2 < total;
-}
-
 std::string feedbackHeading(bool reader, bool right, const std::string& answer) {
     if (reader)
         return right ? "Correct!" : "Not quite. The answer is " + answer + ".";

@@ -93,9 +93,6 @@ int requestedLength(std::optional<int> length, int roundLength);
 // answers in it (0 when it has an entry without answers); none without an entry.
 std::optional<double> sectionAccuracy(std::optional<int> answered, std::optional<int> correct);
 
-// A low score: fewer than half right (3 of 6 is not low).
-bool lowScore(int right, int total);
-
 // The feedback panel's heading after an answer whose right choice is `answer`.
 std::string feedbackHeading(bool reader, bool right, const std::string& answer);
 // What is read aloud when the feedback panel arrives (packs for children who do not read).

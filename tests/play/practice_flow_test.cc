@@ -1,6 +1,7 @@
 // A practice set's state without widgets: the first showing of a section and of a fixed list,
 // answering (once only), moving on to the end, the beads, the counter and the feedback texts.
 #include "src/play/practice_flow.h"
+#include "src/play/practice_look.h"
 
 #include <gtest/gtest.h>
 
@@ -154,18 +155,36 @@ TEST(PracticeTexts, FeedbackHeadingsAndWhatIsSaid) {
     EXPECT_EQ(feedbackSpoken(false), "Good try! Let's see why.");
 }
 
-TEST(PracticeTexts, LowScoresAccuracyAndLengths) {
-    EXPECT_FALSE(lowScore(3, 6)) << "exactly half is not low";
-    EXPECT_TRUE(lowScore(2, 6));
-    EXPECT_TRUE(lowScore(2, 5));
-    EXPECT_FALSE(lowScore(3, 5));
-
+TEST(PracticeTexts, AccuracyAndLengths) {
     EXPECT_EQ(sectionAccuracy(std::nullopt, std::nullopt), std::nullopt);
     EXPECT_EQ(sectionAccuracy(0, 0), 0.0);
     EXPECT_DOUBLE_EQ(*sectionAccuracy(3, 2), 200.0 / 3);
 
     EXPECT_EQ(requestedLength(std::nullopt, 8), 8);
     EXPECT_EQ(requestedLength(3, 8), 3);
+}
+
+TEST(PracticeLook, FeedbackTextAndIconsStayReadableOnEveryTint) {
+    for (bool dark : {false, true})
+        for (bool right : {false, true}) {
+            const Color tint = feedbackTint(right, dark);
+            EXPECT_GE(contrastRatio(feedbackInk(dark), tint), 7.0)
+                << (dark ? "dark" : "light") << (right ? " right" : " wrong");
+            EXPECT_GE(contrastRatio(feedbackIcon(right, dark), tint), 3.0)
+                << (dark ? "dark" : "light") << (right ? " right" : " wrong");
+        }
+    // Right and wrong are told apart by more than the icon.
+    EXPECT_FALSE(feedbackTint(true, false) == feedbackTint(false, false));
+    EXPECT_FALSE(feedbackTint(true, true) == feedbackTint(false, true));
+}
+
+TEST(PracticeLook, AnsweredBeadsStandOutFromTheRest) {
+    for (bool dark : {false, true}) {
+        const Color page = dark ? Color::rgb(0x121816) : Color::rgb(0xFBF8F2);
+        EXPECT_GE(contrastRatio(beadColour(true, dark), beadColour(false, dark)), 1.4);
+        // Beads still to come are seen against the page.
+        EXPECT_GE(contrastRatio(beadColour(false, dark), page), 1.3) << dark;
+    }
 }
 
 } // namespace
