@@ -142,8 +142,9 @@ Task<void> ClipReadAloud::say(std::string text) {
         co_await device->say(text);
         co_return;
     }
-    _setSaying(text);
+    // Progress first: whoever sees the new text must not see the last text's progress on it.
     _setProgress(0);
+    _setSaying(text);
     bool started = false;
     bool failed = false;
     try {

@@ -69,8 +69,9 @@ Task<void> DeviceReadAloud::say(std::string text) {
     // A newer say of the same text must not have its saying cleared by this one.
     unsigned mine = ++_says;
     Dropped dropped{this, mine};
-    _setSaying(text);
+    // Progress first: whoever sees the new text must not see the last text's progress on it.
     _setProgress(0);
+    _setSaying(text);
     try {
         _init();
         co_await _quiet();

@@ -35,7 +35,10 @@ const std::string twentyWords = "The quick brown fox jumps over the lazy dog whi
 // What a voice published, in order.
 struct Observed {
     explicit Observed(ReadAloud& voice) : voice(voice) {
-        a = voice.signalSaying().connect([this] { sayings.push_back(this->voice.saying()); });
+        a = voice.signalSaying().connect([this] {
+            sayings.push_back(this->voice.saying());
+            progressAtSaying.push_back(this->voice.progress());
+        });
         b = voice.signalProgress().connect([this] {
             progress.push_back(this->voice.progress());
             sayingAtProgress.push_back(this->voice.saying());
@@ -43,6 +46,7 @@ struct Observed {
     }
     ReadAloud& voice;
     std::vector<std::optional<std::string>> sayings;
+    std::vector<double> progressAtSaying; // the progress when each saying was published
     std::vector<double> progress;
     std::vector<std::optional<std::string>> sayingAtProgress;
     ~Observed() {
@@ -153,6 +157,8 @@ TEST_F(VoiceTest, SecondSayStopsTheFirstWhichNeverComesBack) {
     auto began = std::find(seen.sayings.begin(), seen.sayings.end(), second);
     ASSERT_NE(began, seen.sayings.end());
     EXPECT_EQ(std::count(began, seen.sayings.end(), twentyWords), 0);
+    // A new text starts at its first word: the first text's progress never shows under it.
+    EXPECT_EQ(seen.progressAtSaying[began - seen.sayings.begin()], 0.0);
     EXPECT_EQ(seen.sayings.back(), std::nullopt);
 }
 
@@ -299,7 +305,9 @@ TEST_F(VoiceTest, StopAndANewSayDuringAClipEndTheOldSayQuietly) {
     ASSERT_TRUE(pumpUntil([&] { return second; }));
     EXPECT_EQ(voice->saying(), std::nullopt);
     auto began = std::find(seen.sayings.begin(), seen.sayings.end(), "Short one.");
+    ASSERT_NE(began, seen.sayings.end());
     EXPECT_EQ(std::count(began, seen.sayings.end(), "Long one."), 0);
+    EXPECT_EQ(seen.progressAtSaying[began - seen.sayings.begin()], 0.0);
 
     bool third = false;
     scope.spawn(sayThenMark(voice, "Long one.", &third));
