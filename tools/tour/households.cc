@@ -60,8 +60,9 @@ std::shared_ptr<AppState> Households::chosen() {
     for (const PackSection& section : state->pack()->sections) {
         if (n >= 60)
             break;
+        int inSection = 0;
         for (const Item& item : state->pack()->itemsOf(section)) {
-            if (n % 30 == 29)
+            if (inSection++ == 30)
                 break;
             Attempt a;
             a.id = newId();
