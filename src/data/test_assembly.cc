@@ -1,8 +1,9 @@
 #include "src/data/test_assembly.h"
 
+#include "src/content/item_pictures.h"
+
 #include <algorithm>
 #include <cmath>
-#include <regex>
 #include <utility>
 
 namespace qv {
@@ -38,55 +39,6 @@ int questionCount(const ContentPack& pack, TestKind kind, int perSection) {
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The stem's pictures as the item view lays them out: a grid's or row's cells, else its step
-// pictures, else its stem pictures.
-// TODO(shared): the item view works out the same stem parts (src/play/item_layout.h); both
-// should use one StemParts below the app state.
-std::vector<std::string> stemPictures(const Item& item) {
-    std::vector<std::string> names;
-    if (auto layout = item.extra.find("layout");
-        layout != item.extra.end() && layout->is_object()) {
-        auto type = layout->find("type");
-        if (type != layout->end() && type->is_string() &&
-            (*type == "matrix2x2" || *type == "row")) {
-            if (auto cells = layout->find("cells"); cells != layout->end() && cells->is_array())
-                for (const Json& cell : *cells)
-                    if (cell.is_string())
-                        names.push_back(cell.get<std::string>());
-            return names;
-        }
-    }
-    static const std::regex step("-step\\d+\\.svg$");
-    for (const std::string& asset : item.assets)
-        if (std::regex_search(asset, step))
-            names.push_back(asset);
-    if (names.empty())
-        for (const std::string& asset : item.assets)
-            if (endsWith(asset, "-stem.svg"))
-                names.push_back(asset);
-    return names;
-}
-
-std::vector<std::string> picturesOf(const Item& item) {
-    std::vector<std::string> names = stemPictures(item);
-    for (const Choice& choice : item.choices)
-        if (choice.image)
-            names.push_back(*choice.image);
-    return names;
-}
-
-} // namespace
-
-bool photoReadyForTest(const ContentPack& pack, const Item& item) {
-    return pack.allPhotos(picturesOf(item));
-}
-
-namespace {
-
 // Fisher–Yates: every order equally likely.
 void shuffle(std::vector<Item>& items, std::mt19937& random) {
     for (std::size_t j = items.size(); j >= 2; --j) {
@@ -108,7 +60,7 @@ AssembledTest assembleTest(const ContentPack& pack, TestKind kind,
         shuffle(items, random);
         auto rank = [&](const Item& item) {
             return (answered.contains(item.id) ? 2 : 0) +
-                   (realistic && !photoReadyForTest(pack, item) ? 1 : 0);
+                   (realistic && !photoReady(pack, item) ? 1 : 0);
         };
         std::vector<std::pair<int, Item>> ranked;
         ranked.reserve(items.size());

@@ -37,9 +37,6 @@ AssembledTest assembleTest(const ContentPack& pack, TestKind kind,
                            const std::unordered_set<std::string>& answered, bool realistic,
                            int perSection, std::mt19937& random);
 
-// Whether every picture the item shows (at least one) has a photograph in the pack.
-bool photoReadyForTest(const ContentPack& pack, const Item& item);
-
 // The time for a section of `questions` questions, in seconds, when the pack sets minutes per
 // section (the real test's time for 20 questions): rounded up to a half minute, at least one
 // minute. None: untimed.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 namespace qv {
 namespace {
@@ -35,30 +34,7 @@ bool endsWith(const std::string& s, const std::string& end) {
 
 StemParts StemParts::of(const Item& item) {
     StemParts parts;
-    const std::string type = layoutType(item);
-    if (type == "matrix2x2" || type == "row") {
-        parts.type = type;
-        const Json& layout = *layoutOf(item);
-        auto cells = layout.find("cells");
-        if (cells != layout.end() && cells->is_array())
-            for (const Json& cell : *cells)
-                parts.images.push_back(cell.is_string()
-                                           ? std::optional<std::string>(cell.get<std::string>())
-                                           : std::nullopt);
-        return parts;
-    }
-    static const std::regex step("-step\\d+\\.svg$");
-    for (const std::string& asset : item.assets)
-        if (std::regex_search(asset, step))
-            parts.images.emplace_back(asset);
-    if (!parts.images.empty()) {
-        parts.type = "steps";
-        return parts;
-    }
-    for (const std::string& asset : item.assets)
-        if (endsWith(asset, "-stem.svg"))
-            parts.images.emplace_back(asset);
-    parts.type = parts.images.empty() ? "none" : "image";
+    static_cast<StemPictures&>(parts) = StemPictures::of(item);
     return parts;
 }
 
@@ -73,17 +49,6 @@ double StemParts::width(const ContentPack& pack) const {
     if (type == "image" && !images.empty() && images.front())
         return pack.sizeOf(*images.front()).width;
     return 0;
-}
-
-bool photoReady(const ContentPack& pack, const Item& item) {
-    std::vector<std::string> names;
-    for (const auto& image : StemParts::of(item).images)
-        if (image)
-            names.push_back(*image);
-    for (const Choice& c : item.choices)
-        if (c.image)
-            names.push_back(*c.image);
-    return pack.allPhotos(names);
 }
 
 double itemScale(const ScaleSpace& s) {

@@ -5,6 +5,7 @@
 // the test-day pictures.
 
 #include "content_model/item.h"
+#include "src/content/item_pictures.h"
 #include "src/data/settings.h"
 
 #include <cstdint>
@@ -17,19 +18,12 @@ namespace qv {
 
 class ContentPack;
 
-struct StemParts {
-    std::string type = "none"; // "matrix2x2", "row", "steps", "image" or "none"
-    // Picture names in display order; an empty entry is the cell the child must find.
-    std::vector<std::optional<std::string>> images;
-
+// The stem's pictures with what the view needs to size them.
+struct StemParts : StemPictures {
     static StemParts of(const Item& item);
     // The stem's natural width in logical pixels.
     double width(const ContentPack& pack) const;
 };
-
-// True when the item shows at least one picture (stem and choices) and every one has a
-// photograph in the pack.
-bool photoReady(const ContentPack& pack, const Item& item);
 
 // The space the view is given and what it has to fit.
 struct ScaleSpace {

@@ -2,6 +2,7 @@
 // the order items are drawn in, photo-ready items, and section time limits.
 
 #include "src/content/content_pack.h"
+#include "src/content/item_pictures.h"
 #include "src/data/test_assembly.h"
 #include "tests/support/household.h"
 #include "tests/support/run_sync.h"
@@ -170,10 +171,10 @@ TEST(TestAssembly, PhotoReadyNeedsAPictureAndAPhotoForEach) {
         {&figure, false}, {&grid, false},  {&gridWithGap, true},
     };
     for (const auto& [it, ready] : cases)
-        EXPECT_EQ(photoReadyForTest(pack, *it), ready) << it->id;
-    EXPECT_FALSE(photoReadyForTest(pack, stemOnly)) << "the stem picture has no photograph";
+        EXPECT_EQ(photoReady(pack, *it), ready) << it->id;
+    EXPECT_FALSE(photoReady(pack, stemOnly)) << "the stem picture has no photograph";
     pack.photos.insert("pear-stem");
-    EXPECT_TRUE(photoReadyForTest(pack, stemOnly)) << "the stem picture counts as a picture";
+    EXPECT_TRUE(photoReady(pack, stemOnly)) << "the stem picture counts as a picture";
 }
 
 TEST(TestAssembly, UnansweredFirstThenPhotoReadyWithRandomTies) {
