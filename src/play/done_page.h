@@ -2,23 +2,18 @@
 // The end of a round: the mascot on its podium, the stars won (or, for readers, the count and
 // the share right), a remark, the next steps, and a folded round report for grown-ups.
 
-#include "content_model/item.h"
+#include "src/home/width_limit.h"
+#include "src/play/done_text.h"
+#include "src/ui/tween.h"
 
 #include <gtkmm/scrolledwindow.h>
 
-#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace qv {
-
-// One answer of the round, in the order given.
-struct RoundAnswer {
-    Item item;
-    std::string chosen;
-    std::chrono::milliseconds took;
-};
 
 struct DoneActions {
     std::function<void()> nextRound;      // empty for a fixed list: no "Next round" button
@@ -30,6 +25,20 @@ class DonePage : public Gtk::ScrolledWindow {
 public:
     DonePage(int right, int total, bool reader, std::vector<RoundAnswer> log, int mistakes,
              DoneActions actions);
+    ~DonePage() override;
+
+protected:
+    void on_size_allocate(Gtk::Allocation& allocation) override;
+
+private:
+    Gtk::Widget* _hero(int right, int total, bool reader);
+    Gtk::Widget* _buttons(int mistakes);
+    void _showCoins(double value);
+
+    DoneActions actions_;
+    WidthLimit* column_ = nullptr;
+    std::vector<Gtk::Widget*> coins_;
+    std::unique_ptr<Tween> coinsIn_;
 };
 
 } // namespace qv
