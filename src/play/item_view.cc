@@ -2,6 +2,8 @@
 
 #include "engine/async/timers.h"
 #include "src/content/content_pack.h"
+#include "src/play/listen_button.h"
+#include "src/play/read_along_text.h"
 #include "src/ui/calm.h"
 #include "src/ui/control_key.h"
 #include "src/ui/icon.h"
@@ -456,7 +458,11 @@ Gtk::Widget* ItemView::_question() {
     // Centred over the stem and the choices, which are centred too.
     auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 8);
     row->set_halign(Gtk::ALIGN_CENTER);
-    if (question_.say && voice_.canSay && voice_.canSay(*question_.say)) {
+    if (question_.say && voice_.canSay && voice_.canSay(*question_.say) && voice_.readAlong) {
+        auto* listen = Gtk::make_managed<ListenButton>(*question_.say, "Listen to the question");
+        listen->set_valign(Gtk::ALIGN_START);
+        row->pack_start(*listen, Gtk::PACK_SHRINK);
+    } else if (question_.say && voice_.canSay && voice_.canSay(*question_.say)) {
         auto* listen = iconButton("volume_up", "Listen to the question", "listen-question", 28);
         listen->set_valign(Gtk::ALIGN_START);
         listen->signal_clicked().connect([this] {
@@ -475,11 +481,21 @@ Gtk::Widget* ItemView::_question() {
     };
     if (question_.showText()) {
         if (!question_.text.empty()) {
-            auto* text = label(question_.text, question_.headline() ? TextRole::headlineSmall
-                                                                    : TextRole::titleMedium);
-            setControlKey(*text, "question");
-            text->set_valign(Gtk::ALIGN_CENTER);
-            row->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
+            const TextRole role =
+                question_.headline() ? TextRole::headlineSmall : TextRole::titleMedium;
+            if (voice_.readAlong) {
+                auto* text = Gtk::make_managed<ReadAlongText>(question_.text, role);
+                text->label().set_justify(Gtk::JUSTIFY_CENTER);
+                text->label().set_xalign(0.5);
+                setControlKey(*text, "question"); // its label's key follows the reading
+                text->set_valign(Gtk::ALIGN_CENTER);
+                row->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
+            } else {
+                auto* text = label(question_.text, role);
+                setControlKey(*text, "question");
+                text->set_valign(Gtk::ALIGN_CENTER);
+                row->pack_start(*text, Gtk::PACK_EXPAND_WIDGET);
+            }
         }
     } else {
         auto* both = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 2);

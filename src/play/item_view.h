@@ -24,15 +24,21 @@ class ContentPack;
 class ItemPicture;
 class ChoiceCard;
 
+// What the view needs from the voice; each may be left empty (no listen button, no reading
+// on arrival).
+struct ItemVoice {
+    std::function<bool(const std::string&)> canSay;
+    std::function<void(const std::string&)> say;     // the listen button
+    std::function<void(const std::string&)> autoSay; // reading on arrival
+    // The question as a read-along text, its words lit while the voice reads it, and the
+    // mascot's listen button in place of the plain one (`say` then goes unused). Both
+    // follow the state's voice, so the view must sit below an AppScope.
+    bool readAlong = false;
+};
+
 class ItemView : public Gtk::ScrolledWindow {
 public:
-    // What the view needs from the voice; each may be left empty (no listen button, no reading
-    // on arrival).
-    struct Voice {
-        std::function<bool(const std::string&)> canSay;
-        std::function<void(const std::string&)> say;     // the listen button
-        std::function<void(const std::string&)> autoSay; // reading on arrival
-    };
+    using Voice = ItemVoice;
 
     // chosen: the choice picked so far; onChoose: called with a choice id when the child picks
     // one (also emitted as signalChosen); reveal: once chosen, mark right and wrong and stop
