@@ -210,6 +210,121 @@ constexpr WordRow kWords[] = {
      20, 95},
 };
 
+// Nonverbal sections (NNAT). Rules: changes along the rows plus changes down the columns of a
+// box; directions a design changes in (1: stripes one way, 2: both ways); folds made, or a flip
+// over a straight (1) or slanted (2) line. Parts: pictures in the box; colours of the design;
+// holes punched or pieces of the flipped figure. Upper levels add a rule or a part at the top.
+struct FigureRow {
+    const char* section;
+    Family family;
+    int difficulty;
+    const char* meaning;
+    int minRules;
+    int maxRules;
+    int minParts;
+};
+
+constexpr FigureRow kFigures[] = {
+    {"pattern_completion", Family::primary, 1, "wide stripes one way in two colours", 1, 1, 2},
+    {"pattern_completion", Family::primary, 2, "stripes of three bands, or big checks", 1, 2, 2},
+    {"pattern_completion", Family::primary, 3, "slanted stripes, waves, checks or rows of shapes",
+     1, 2, 2},
+    {"pattern_completion", Family::primary, 4, "a ground with shapes on it, changing both ways", 2,
+     2, 2},
+    {"pattern_completion", Family::primary, 5,
+     "shapes that change by row and by column on a ground of three colours", 2, 2, 3},
+    {"pattern_completion", Family::elementary, 1, "wide stripes one way in two colours", 1, 1, 2},
+    {"pattern_completion", Family::elementary, 2, "stripes of three bands, or big checks", 1, 2, 2},
+    {"pattern_completion", Family::elementary, 3,
+     "slanted stripes, waves, checks or rows of shapes", 1, 2, 2},
+    {"pattern_completion", Family::elementary, 4,
+     "a ground of three colours with shapes that turn by row, small steps", 2, 2, 4},
+    {"pattern_completion", Family::elementary, 5,
+     "every colour at once: three-colour ground, shapes changing by row and column, near misses "
+     "a step off",
+     2, 2, 4},
+    {"pattern_completion", Family::middle, 1, "wide stripes one way in two colours", 1, 1, 2},
+    {"pattern_completion", Family::middle, 2, "stripes of three bands, or big checks", 1, 2, 2},
+    {"pattern_completion", Family::middle, 3, "slanted stripes, waves, checks or rows of shapes", 1,
+     2, 2},
+    {"pattern_completion", Family::middle, 4,
+     "a ground of three colours with shapes that turn by row, small steps", 2, 2, 4},
+    {"pattern_completion", Family::middle, 5,
+     "every colour at once: three-colour ground, shapes changing by row and column, near misses "
+     "a step off",
+     2, 2, 4},
+    {"reasoning_by_analogy", Family::primary, 1, "one change along, one down, in a 2 × 2 box", 2, 2,
+     4},
+    {"reasoning_by_analogy", Family::primary, 2, "one change along, one down", 2, 2, 4},
+    {"reasoning_by_analogy", Family::primary, 3, "one change along, one down, turns and counts", 2,
+     2, 4},
+    {"reasoning_by_analogy", Family::primary, 4, "two changes along, one down, in a 2 × 3 box", 3,
+     3, 6},
+    {"reasoning_by_analogy", Family::primary, 5, "two changes along, one down, in a 2 × 3 box", 3,
+     3, 6},
+    {"reasoning_by_analogy", Family::elementary, 1, "one change along, one down, in a 2 × 3 box", 2,
+     2, 6},
+    {"reasoning_by_analogy", Family::elementary, 2, "one change along, one down", 2, 2, 6},
+    {"reasoning_by_analogy", Family::elementary, 3, "one change along, one down, turns and dots", 2,
+     2, 6},
+    {"reasoning_by_analogy", Family::elementary, 4, "two changes along, one down", 3, 3, 6},
+    {"reasoning_by_analogy", Family::elementary, 5, "two changes along and two down at once", 4, 4,
+     6},
+    {"reasoning_by_analogy", Family::middle, 1, "one change along, one down, in a 2 × 3 box", 2, 2,
+     6},
+    {"reasoning_by_analogy", Family::middle, 2, "one change along, one down", 2, 2, 6},
+    {"reasoning_by_analogy", Family::middle, 3, "one change along, one down, turns and dots", 2, 2,
+     6},
+    {"reasoning_by_analogy", Family::middle, 4, "two changes along, one down", 3, 3, 6},
+    {"reasoning_by_analogy", Family::middle, 5, "two changes along and two down at once", 4, 4, 6},
+    {"serial_reasoning", Family::primary, 1, "a step along the rows and one down the columns", 2, 2,
+     9},
+    {"serial_reasoning", Family::primary, 2, "a step along, one down, with turns", 2, 2, 9},
+    {"serial_reasoning", Family::primary, 3, "a step along, one down, with dots moving around", 2,
+     2, 9},
+    {"serial_reasoning", Family::primary, 4, "two steps along the rows, one down", 3, 3, 9},
+    {"serial_reasoning", Family::primary, 5, "two steps along the rows, one down", 3, 3, 9},
+    {"serial_reasoning", Family::elementary, 1, "a step along the rows and one down the columns", 2,
+     2, 9},
+    {"serial_reasoning", Family::elementary, 2, "a step along, one down, with turns", 2, 2, 9},
+    {"serial_reasoning", Family::elementary, 3, "a step along, one down, with dots moving around",
+     2, 2, 9},
+    {"serial_reasoning", Family::elementary, 4, "two steps along the rows, one down", 3, 3, 9},
+    {"serial_reasoning", Family::elementary, 5, "two steps along and two down at once", 4, 4, 9},
+    {"serial_reasoning", Family::middle, 1, "a step along the rows and one down the columns", 2, 2,
+     9},
+    {"serial_reasoning", Family::middle, 2, "a step along, one down, with turns", 2, 2, 9},
+    {"serial_reasoning", Family::middle, 3, "a step along, one down, with dots moving around", 2, 2,
+     9},
+    {"serial_reasoning", Family::middle, 4, "two steps along the rows, one down", 3, 3, 9},
+    {"serial_reasoning", Family::middle, 5, "two steps along and two down at once", 4, 4, 9},
+    {"spatial_visualization", Family::primary, 1, "one fold, one hole; or a flip of two parts", 1,
+     3, 1},
+    {"spatial_visualization", Family::primary, 2, "two folds; or a flip of three parts", 1, 3, 1},
+    {"spatial_visualization", Family::primary, 3, "two folds, two holes; or a flip across", 1, 3,
+     2},
+    {"spatial_visualization", Family::primary, 4, "three folds; or a flip of three parts", 1, 3, 2},
+    {"spatial_visualization", Family::primary, 5, "three folds, three holes; or a flip of three", 1,
+     3, 3},
+    {"spatial_visualization", Family::elementary, 1, "two folds, one hole; or a flip of two parts",
+     1, 3, 1},
+    {"spatial_visualization", Family::elementary, 2, "two or three folds; or a flip of three parts",
+     1, 3, 2},
+    {"spatial_visualization", Family::elementary, 3, "three folds; or a flip across", 1, 3, 2},
+    {"spatial_visualization", Family::elementary, 4,
+     "three folds, three holes; or a flip over a slanted line", 2, 3, 3},
+    {"spatial_visualization", Family::elementary, 5,
+     "three folds, three holes; or a flip of four parts over a slanted line", 2, 3, 3},
+    {"spatial_visualization", Family::middle, 1, "two folds, one hole; or a flip of two parts", 1,
+     3, 1},
+    {"spatial_visualization", Family::middle, 2, "three folds; or a flip of three parts", 1, 3, 2},
+    {"spatial_visualization", Family::middle, 3, "three folds; or a flip across", 1, 3, 2},
+    {"spatial_visualization", Family::middle, 4,
+     "three folds, three holes; or a flip over a slanted line", 2, 3, 3},
+    {"spatial_visualization", Family::middle, 5,
+     "three folds, three holes; or a flip of four parts over a slanted line", 2, 3, 3},
+};
+
 std::vector<Bounds> build() {
     std::vector<Bounds> out;
     for (const Row& r : kNumbers) {
@@ -235,6 +350,17 @@ std::vector<Bounds> build() {
         b.maxSteps = r.maxSteps;
         b.minWordBand = r.minWordBand;
         b.maxWordBand = r.maxWordBand;
+        out.push_back(b);
+    }
+    for (const FigureRow& r : kFigures) {
+        Bounds b;
+        b.section = r.section;
+        b.family = r.family;
+        b.difficulty = r.difficulty;
+        b.meaning = r.meaning;
+        b.minSteps = r.minRules;
+        b.maxSteps = r.maxRules;
+        b.minParts = r.minParts;
         out.push_back(b);
     }
     return out;

@@ -1,7 +1,9 @@
 #include "tools/packgen/check.h"
 
 #include "tools/packgen/check_figures.h"
+#include "tools/packgen/check_nonverbal.h"
 #include "tools/packgen/check_rules.h"
+#include "tools/packgen/check_words.h"
 
 #include <fstream>
 #include <map>
@@ -147,6 +149,8 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         fail("as-drawn", drawn);
     if (const std::string seen = checkColourVision(pack, item); !seen.empty())
         fail("colour-vision", seen);
+    if (const std::string nonverbal = checkNonverbalItem(pack, item); !nonverbal.empty())
+        fail("nonverbal", nonverbal);
     return out;
 }
 
@@ -198,6 +202,53 @@ std::vector<Problem> checkPack(const PackView& pack) {
         out.push_back(
             {pack.slug, "pack.json", "draft", "the draft flag does not match the items' review"});
     return out;
+}
+
+WordReport checkFarReuse(const std::vector<PackView>& packs, const FarReuse& rule) {
+    WordReport r;
+    struct Seen {
+        std::string slug, id;
+        std::vector<int> grades;
+    };
+    // section + question -> every pack that asked it, in pack order
+    std::map<std::string, std::vector<Seen>> seen;
+    for (const auto& pack : packs) {
+        const std::vector<int> grades = gradesOfSlug(pack.slug);
+        std::map<std::string, const Json*> byId;
+        for (const auto& item : pack.items)
+            byId[item.value("id", "")] = &item;
+        for (const auto& section : pack.pack.at("sections")) {
+            const std::string key = section.value("key", "");
+            if (!rule.sections(key))
+                continue;
+            std::set<std::string> mine;
+            for (const auto& idJson : section.at("items")) {
+                auto it = byId.find(idJson.get<std::string>());
+                if (it == byId.end())
+                    continue;
+                const Json& item = *it->second;
+                const std::string q = key + "#" + rule.question(item);
+                if (!mine.insert(q).second)
+                    continue;
+                auto& list = seen[q];
+                for (const auto& s : list) {
+                    int gap = 99;
+                    for (int a : s.grades)
+                        for (int b : grades)
+                            gap = std::min(gap, std::abs(a - b));
+                    if (gap >= 2) {
+                        Problem p{pack.slug, item.value("id", ""), "far-reuse",
+                                  "asks the same as " + s.id + " of " + s.slug + ", " +
+                                      std::to_string(gap) + " grades away"};
+                        (rule.fails(key, grades) ? r.problems : r.notes).push_back(std::move(p));
+                        break;
+                    }
+                }
+                list.push_back({pack.slug, item.value("id", ""), grades});
+            }
+        }
+    }
+    return r;
 }
 
 PackView readPackFolder(const std::string& folder, const std::string& slug) {

@@ -1,7 +1,9 @@
 #include "tools/packgen/check_rules.h"
+#include "tools/packgen/check_numbers.h"
 #include "tools/packgen/check_words.h"
 
 #include "tools/packgen/check_figures.h"
+#include "tools/packgen/check_nonverbal.h"
 
 #include "content_model/generators/objects.h"
 
@@ -519,6 +521,10 @@ const std::string& field(const gen::ObjectInfo& o, const std::string& f) {
 
 } // namespace
 
+Json normalFigureCell(const Json& cell) {
+    return normal(cell);
+}
+
 std::string checkAnswerRule(const Json& item) {
     if (!item.contains("rule"))
         return "the item records no rule";
@@ -551,6 +557,8 @@ std::string checkAnswerRule(const Json& item) {
                 return v.is_number() && near(v.get<double>(), *miss.begin());
             });
         }
+        if (kind == "grid2")
+            return checkTwoRuleGrid(item);
         if (kind == "word") {
             const std::string key = rule.at("key");
             std::vector<std::string> texts;
@@ -677,6 +685,11 @@ std::string checkAnswerRule(const Json& item) {
                     return true;
                 });
             }
+            if (op == "matrix" || op == "flip")
+                return checkNonverbalRule(item);
+            // A design's key is worked out from its pictures, in checkNonverbalItem.
+            if (op == "design")
+                return "";
             if (op == "patch") {
                 std::string why;
                 auto t = patchMissing(rule.at("grid"), why);

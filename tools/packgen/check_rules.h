@@ -11,4 +11,8 @@ namespace qv::packgen {
 // wrong.
 std::string checkAnswerRule(const Json& item);
 
+// A figure cell as a child sees it: turns that change nothing and colours that do not show
+// dropped.
+Json normalFigureCell(const Json& cell);
+
 } // namespace qv::packgen

@@ -1,0 +1,476 @@
+#include "tools/packgen/check_nonverbal.h"
+
+#include "tools/packgen/check_rules.h"
+
+#include "content_model/generators/difficulty_model.h"
+#include "content_model/item.h"
+#include "content_model/specs.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace qv::packgen {
+namespace {
+
+namespace dm = gen::difficulty;
+
+// ---- boxes of rules
+
+const std::vector<std::string> kAttrs{"shape", "colour", "pat",   "size",
+                                      "rot",   "count",  "inner", "mark"};
+
+// What one change does to a value, learnt from pairs (before, after).
+struct Learnt {
+    bool ok = true;
+    bool numeric = false;
+    int step = 0, mod = 0;
+    bool identity = true;
+    std::map<std::string, Json> map;
+    bool changes() const { return numeric ? step != 0 : !identity; }
+};
+
+Learnt learn(const std::string& attr, const std::vector<std::pair<Json, Json>>& pairs) {
+    Learnt l;
+    if (pairs.empty()) {
+        l.ok = false;
+        return l;
+    }
+    l.numeric = pairs[0].first.is_number();
+    l.mod = attr == "rot" ? 360 : attr == "mark" ? 8 : 0;
+    bool first = true;
+    for (const auto& [a, b] : pairs) {
+        if (l.numeric) {
+            if (!a.is_number() || !b.is_number()) {
+                l.ok = false;
+                return l;
+            }
+            int d = b.get<int>() - a.get<int>();
+            // No dot at all (-1) stays none; only dots move around.
+            if (l.mod && !(attr == "mark" && (a.get<int>() < 0 || b.get<int>() < 0)))
+                d = ((d % l.mod) + l.mod) % l.mod;
+            if (!first && d != l.step)
+                l.ok = false;
+            l.step = d;
+            first = false;
+        } else {
+            l.identity = l.identity && a == b;
+            auto [it, fresh] = l.map.emplace(a.dump(), b);
+            if (!fresh && it->second != b)
+                l.ok = false;
+        }
+    }
+    return l;
+}
+
+std::optional<Json> carry(const Learnt& l, const Json& v) {
+    if (!l.ok)
+        return std::nullopt;
+    if (l.numeric) {
+        int x = v.get<int>() + l.step;
+        if (l.mod && x >= 0)
+            x %= l.mod;
+        return Json(x);
+    }
+    if (auto it = l.map.find(v.dump()); it != l.map.end())
+        return it->second;
+    if (l.identity)
+        return v;
+    return std::nullopt;
+}
+
+struct MatrixResult {
+    std::optional<Json> missing;
+    std::string why;
+    int rules = 0; // changes along the rows plus changes down the columns
+};
+
+MatrixResult matrixMissing(const Json& rows) {
+    MatrixResult out;
+    const int R = rows.size(), C = rows.at(0).size();
+    if (R < 2 || C < 2 || !rows[R - 1][C - 1].is_null()) {
+        out.why = "the box is not at least 2 × 2 with its bottom right picture missing";
+        return out;
+    }
+    Json t = Json::object();
+    for (const auto& k : kAttrs) {
+        std::vector<std::pair<Json, Json>> along, down;
+        for (int r = 0; r < R; ++r)
+            for (int c = 0; c < C; ++c) {
+                const Json& x = rows[r][c];
+                if (x.is_null())
+                    continue;
+                if (c + 1 < C && !rows[r][c + 1].is_null())
+                    along.push_back({x.value(k, Json()), rows[r][c + 1].value(k, Json())});
+                if (r + 1 < R && !rows[r + 1][c].is_null())
+                    down.push_back({x.value(k, Json()), rows[r + 1][c].value(k, Json())});
+            }
+        const Learnt row = learn(k, along), col = learn(k, down);
+        if (!row.ok || !col.ok) {
+            out.why = std::string("the ") + k + " does not change the same way along every " +
+                      (row.ok ? "column" : "row");
+            return out;
+        }
+        out.rules += row.changes() + col.changes();
+        const auto byRow = carry(row, rows[R - 1][C - 2].value(k, Json()));
+        const auto byCol = carry(col, rows[R - 2][C - 1].value(k, Json()));
+        if (!byRow && !byCol) {
+            out.why = "nothing tells the " + k + " of the missing picture";
+            return out;
+        }
+        if (byRow && byCol && *byRow != *byCol) {
+            out.why = "the rows and the columns give the missing picture different " + k + "s";
+            return out;
+        }
+        t[k] = byRow ? *byRow : *byCol;
+    }
+    out.missing = normalFigureCell(t);
+    return out;
+}
+
+// ---- figures flipped over a line
+
+using Pt = std::array<double, 2>;
+using Shape = std::vector<std::pair<std::string, std::vector<Pt>>>; // colour, corners
+
+Shape shapeOf(const Json& parts) {
+    Shape s;
+    for (const auto& p : parts) {
+        std::vector<Pt> pts;
+        for (const auto& q : p.at("pts"))
+            pts.push_back({q.at(0).get<double>(), q.at(1).get<double>()});
+        s.push_back({p.value("colour", ""), pts});
+    }
+    return s;
+}
+
+// The same figure wherever it is drawn: moved so its box starts at (0, 0), corners and parts
+// in a fixed order, to half a unit.
+std::vector<std::string> placed(const Shape& s) {
+    double x0 = 1e18, y0 = 1e18;
+    for (const auto& [c, pts] : s)
+        for (const auto& p : pts)
+            x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]);
+    std::vector<std::string> out;
+    for (const auto& [c, pts] : s) {
+        std::vector<std::string> corners;
+        for (const auto& p : pts)
+            corners.push_back(std::to_string(std::lround((p[0] - x0) * 2)) + " " +
+                              std::to_string(std::lround((p[1] - y0) * 2)));
+        std::sort(corners.begin(), corners.end());
+        std::string t = c;
+        for (const auto& k : corners)
+            t += "|" + k;
+        out.push_back(t);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Shape reflected(Shape s, Pt a, Pt b) {
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+    for (auto& [c, pts] : s)
+        for (auto& p : pts) {
+            const double t = ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2;
+            const double fx = a[0] + t * dx, fy = a[1] + t * dy;
+            p = {2 * fx - p[0], 2 * fy - p[1]};
+        }
+    return s;
+}
+
+std::string oneChoice(const Json& item, const std::function<bool(const Json&)>& fits) {
+    const Json& values = item.at("rule").at("values");
+    const Json& choices = item.at("choices");
+    if (!values.is_array() || values.size() != choices.size())
+        return "the rule lists no value for every choice";
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (fits(values[i]))
+            hits.push_back(choices[i].value("id", "?"));
+    if (hits.empty())
+        return "no choice satisfies the rule";
+    if (hits.size() > 1)
+        return "choices " + hits[0] + " and " + hits[1] + " both satisfy the rule";
+    if (hits[0] != item.value("answer", ""))
+        return "the rule gives " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
+
+// ---- designs, from their pixels
+
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<std::array<float, 3>> rgb;
+    const std::array<float, 3>& at(int x, int y) const { return rgb[std::size_t(y) * w + x]; }
+};
+
+std::optional<Pixels> decode(const std::string& bytes) {
+    struct Reader {
+        const std::string* data;
+        std::size_t at = 0;
+    } reader{&bytes};
+    auto read = [](void* closure, unsigned char* out, unsigned int n) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->at + n > r->data->size())
+            return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(out, r->data->data() + r->at, n);
+        r->at += n;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read, &reader);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return std::nullopt;
+    }
+    // Any format: draw onto white RGB24 first.
+    Pixels p;
+    p.w = cairo_image_surface_get_width(s);
+    p.h = cairo_image_surface_get_height(s);
+    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.w, p.h);
+    cairo_t* cr = cairo_create(flat);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(flat);
+    const int stride = cairo_image_surface_get_stride(flat);
+    const unsigned char* data = cairo_image_surface_get_data(flat);
+    p.rgb.reserve(std::size_t(p.w) * p.h);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, data + y * stride + x * 4, 4);
+            p.rgb.push_back({float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)});
+        }
+    cairo_surface_destroy(flat);
+    cairo_surface_destroy(s);
+    return p;
+}
+
+bool unlike(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) > 80;
+}
+
+struct DesignFacts {
+    std::string problem;
+    int directions =
+        0;           // 1: the design does not change along some direction; 2: it changes both ways
+    int colours = 0; // colours of the style covering a real share of the design
+};
+
+DesignFacts designFacts(const PackView& pack, const Json& item) {
+    DesignFacts f;
+    const Json& rule = item.at("rule");
+    const auto& assets = item.value("assets", Json::array());
+    if (assets.empty()) {
+        f.problem = "the design has no picture";
+        return f;
+    }
+    const std::string stemName = assets[0];
+    const auto stemBytes = pack.picture(stemName);
+    const auto stem = stemBytes ? decode(*stemBytes) : std::nullopt;
+    if (!stem || !pack.images.contains(stemName)) {
+        f.problem = "the design's picture cannot be read";
+        return f;
+    }
+    const double k = stem->w / pack.images[stemName][0].get<double>();
+    auto px = [&](double v) { return int(std::lround(v * k)); };
+    const Json &win = rule.at("window"), &hole = rule.at("hole"), &piece = rule.at("piece");
+    const int wx0 = px(win[0].get<double>() + 3), wy0 = px(win[1].get<double>() + 3),
+              wx1 = px(win[0].get<double>() + win[2].get<double>() - 3),
+              wy1 = px(win[1].get<double>() + win[3].get<double>() - 3);
+    const int hx0 = px(hole[0].get<double>()), hy0 = px(hole[1].get<double>()),
+              hs = px(hole[2].get<double>());
+    const int gap = px(3);
+    auto visible = [&](int x, int y) {
+        return x >= wx0 && x < wx1 && y >= wy0 && y < wy1 &&
+               !(x >= hx0 - gap && x < hx0 + hs + gap && y >= hy0 - gap && y < hy0 + hs + gap);
+    };
+    const int perX = px(rule.at("period")[0].get<double>()),
+              perY = px(rule.at("period")[1].get<double>());
+    // How often the design differs from itself moved by (dx, dy).
+    auto drift = [&](int dx, int dy) {
+        int n = 0, bad = 0;
+        for (int y = wy0; y < wy1; y += 2)
+            for (int x = wx0; x < wx1; x += 2)
+                if (visible(x, y) && visible(x + dx, y + dy)) {
+                    ++n;
+                    bad += unlike(stem->at(x, y), stem->at(x + dx, y + dy));
+                }
+        return n < 400 ? 1.0 : double(bad) / n;
+    };
+    if (perX <= 0 || perY <= 0 || drift(perX, 0) > 0.03 || drift(0, perY) > 0.03) {
+        f.problem = "the design does not repeat by its period";
+        return f;
+    }
+    const int s = px(2);
+    f.directions = std::min({drift(s, 0), drift(0, s), drift(s, s), drift(s, -s)}) < 0.02 ? 1 : 2;
+    // Colours of the style that cover at least one part in a hundred of the design.
+    static const std::vector<std::array<float, 3>> style{
+        {0x29, 0x95, 0xe9}, {0xfa, 0xdd, 0x24}, {0xff, 0xff, 0xff}, {0x17, 0x3f, 0x8a}};
+    std::vector<int> counts(style.size());
+    int total = 0;
+    for (int y = wy0; y < wy1; y += 2)
+        for (int x = wx0; x < wx1; x += 2)
+            if (visible(x, y)) {
+                ++total;
+                for (std::size_t i = 0; i < style.size(); ++i)
+                    if (std::hypot(stem->at(x, y)[0] - style[i][0], stem->at(x, y)[1] - style[i][1],
+                                   stem->at(x, y)[2] - style[i][2]) < 40)
+                        ++counts[i];
+            }
+    for (int c : counts)
+        f.colours += total && c * 100 >= total;
+    // The gap filled from the design around it, pixel by pixel, against every choice.
+    const int side = px(piece[2].get<double>()), inset = px(3);
+    const int cx0 = px(piece[0].get<double>()), cy0 = px(piece[1].get<double>());
+    std::vector<std::pair<std::array<int, 4>, std::array<float, 3>>> want; // choice x, y, stem
+    for (int b = inset; b < side - inset; b += 2)
+        for (int a = inset; a < side - inset; a += 2) {
+            const int sx = hx0 + a, sy = hy0 + b;
+            bool found = false;
+            for (int ring = 1; ring <= 4 && !found; ++ring)
+                for (int i = -ring; i <= ring && !found; ++i)
+                    for (int j = -ring; j <= ring && !found; ++j) {
+                        if (std::max(std::abs(i), std::abs(j)) != ring)
+                            continue;
+                        const int x = sx + i * perX, y = sy + j * perY;
+                        if (visible(x, y)) {
+                            want.push_back({{cx0 + a, cy0 + b, x, y}, stem->at(x, y)});
+                            found = true;
+                        }
+                    }
+            if (!found) {
+                f.problem = "the gap cannot be filled from the design around it";
+                return f;
+            }
+        }
+    std::vector<std::string> fit, close;
+    for (const auto& ch : item.at("choices")) {
+        const std::string id = ch.value("id", "?");
+        const auto bytes = ch.contains("image") ? pack.picture(ch["image"]) : std::nullopt;
+        const auto pic = bytes ? decode(*bytes) : std::nullopt;
+        if (!pic || pic->w < cx0 + side || pic->h < cy0 + side) {
+            f.problem = "choice " + id + " shows no piece of the design's size";
+            return f;
+        }
+        int bad = 0;
+        for (const auto& [where, colour] : want)
+            bad += unlike(pic->at(where[0], where[1]), colour);
+        const double rate = double(bad) / want.size();
+        if (rate < 0.03)
+            fit.push_back(id);
+        else if (rate < 0.06)
+            close.push_back(id);
+    }
+    if (fit.size() != 1)
+        f.problem = fit.empty()
+                        ? "no piece continues the design"
+                        : "pieces " + fit[0] + " and " + fit[1] + " both continue the design";
+    else if (fit[0] != item.value("answer", ""))
+        f.problem = "the design gives " + fit[0] + ", the item says " + item.value("answer", "");
+    else if (!close.empty())
+        f.problem = "piece " + close[0] + " differs from the right piece too little to see";
+    return f;
+}
+
+// The level's family from a pack's slug ("nnat-e"), or none for packs of other tests.
+std::optional<dm::Family> familyOfSlug(const std::string& slug) {
+    const auto dash = slug.find('-');
+    if (dash == std::string::npos)
+        return std::nullopt;
+    const auto test = testIdByName(Json(slug.substr(0, dash)));
+    if (!test)
+        return std::nullopt;
+    std::string level = slug.substr(dash + 1);
+    if (level.size() == 1)
+        level[0] = char(std::toupper(level[0]));
+    for (const auto& l : levelsOf(*test))
+        if (packSlug(*test, l) == slug)
+            return dm::familyOf(gen::PackContext{*test, l});
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string checkNonverbalRule(const Json& item) {
+    const Json& rule = item.at("rule");
+    const std::string op = rule.value("op", "");
+    if (op == "matrix") {
+        const MatrixResult m = matrixMissing(rule.at("rows"));
+        if (!m.missing)
+            return m.why;
+        return oneChoice(item, [&](const Json& v) { return normalFigureCell(v) == *m.missing; });
+    }
+    if (op == "flip") {
+        const Json& line = rule.at("line");
+        const Pt a{line[0][0].get<double>(), line[0][1].get<double>()},
+            b{line[1][0].get<double>(), line[1][1].get<double>()};
+        if (a == b)
+            return "the line has no direction";
+        const auto want = placed(reflected(shapeOf(rule.at("figure")), a, b));
+        if (want == placed(shapeOf(rule.at("figure"))))
+            return "the figure looks the same flipped";
+        return oneChoice(item, [&](const Json& v) { return placed(shapeOf(v)) == want; });
+    }
+    return "unknown figure rule \"" + op + "\"";
+}
+
+std::string checkNonverbalItem(const PackView& pack, const Json& item) {
+    if (!item.contains("rule"))
+        return "";
+    const Json& rule = item["rule"];
+    const std::string kind = rule.value("kind", ""), op = rule.value("op", "");
+    // What the item asks of a child, measured: rules to find and parts to hold in mind.
+    int rules = -1, parts = -1;
+    try {
+        if (kind == "figures" && op == "design") {
+            const DesignFacts f = designFacts(pack, item);
+            if (!f.problem.empty())
+                return f.problem;
+            rules = f.directions;
+            parts = f.colours;
+        } else if (kind == "figures" && op == "matrix") {
+            const MatrixResult m = matrixMissing(rule.at("rows"));
+            rules = m.rules;
+            parts = int(rule.at("rows").size() * rule.at("rows")[0].size());
+        } else if (kind == "figures" && op == "flip") {
+            const Json& l = rule.at("line");
+            const bool slanted = l[0][0] != l[1][0] && l[0][1] != l[1][1];
+            rules = 1 + slanted;
+            parts = int(rule.at("figure").size());
+        } else if (kind == "fold") {
+            rules = int(rule.at("folds").size());
+            parts = int(rule.at("punched").size());
+        }
+    } catch (const std::exception& e) {
+        return std::string("the rule cannot be read: ") + e.what();
+    }
+    if (rules < 0)
+        return "";
+    const auto family = familyOfSlug(pack.slug);
+    if (!family)
+        return "";
+    const dm::Bounds* b =
+        dm::boundsFor(item.value("subtest", ""), *family, item.value("difficulty", 0));
+    if (!b)
+        return "";
+    if (rules < b->minSteps || rules > b->maxSteps)
+        return "asks for " + std::to_string(rules) + " rules where its level's difficulty " +
+               std::to_string(b->difficulty) + " asks for " + std::to_string(b->minSteps) + " to " +
+               std::to_string(b->maxSteps);
+    if (parts < b->minParts)
+        return "shows " + std::to_string(parts) + " parts where its level's difficulty " +
+               std::to_string(b->difficulty) + " asks for at least " + std::to_string(b->minParts);
+    return "";
+}
+
+} // namespace qv::packgen
