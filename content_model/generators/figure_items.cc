@@ -546,8 +546,15 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
         terms.push_back(term(i));
     const Cell next = term(shown);
     std::vector<Cell> choices{next};
+    // A wrong picture of things is never one of the row again: a child would pick it by sight.
+    const auto offer = [&](const Cell& c) {
+        if (objects &&
+            std::any_of(terms.begin(), terms.end(), [&](const Cell& t) { return sameLook(t, c); }))
+            return false;
+        return addDistinct(choices, c);
+    };
     // The last picture again, one step too far, and part of the change.
-    addDistinct(choices, terms.back());
+    offer(terms.back());
     for (const auto& attr : changed) {
         Cell d = next;
         Cell prev = terms.back();
@@ -747,144 +754,287 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     return assemble(pack, std::move(p), rng);
 }
 
-// ---------------------------------------------------------------- pattern completion
+} // namespace qv::gen::fig
 
+// ---------------------------------------------------------------- matrices of changes
+
+namespace qv::gen::fig {
 namespace {
 
-struct Design {
-    int n = 4;
-    std::vector<std::vector<std::string>> tiles; // "colour" or "colour:shape"
+// The colours of the nonverbal test's own style, apart in black and white and to colour-blind
+// eyes; white shapes are the "empty" filling.
+const std::vector<std::string> kStyleColours{"blue", "yellow", "black"};
+
+struct Change {
+    std::string attr;
+    int step = 0;                 // numbers: the step from picture to picture
+    std::vector<std::string> seq; // the rest: the values in order
 };
 
-void drawTile(Drawing& d, const std::string& tile, double x, double y, double size) {
-    const auto colon = tile.find(':');
-    const std::string colour = tile.substr(0, colon);
-    d.rect(x, y, size, size, colour, Pattern::solid, 0, 0.8);
-    if (colon != std::string::npos)
-        d.shape(tile.substr(colon + 1), x + size / 2, y + size / 2, size * 0.32, 0, "white",
-                Pattern::solid, 0.8);
+std::string rowPhrase(const Change& ch) {
+    if (ch.attr == "shape")
+        return "changes its shape in the same order";
+    if (ch.attr == "colour")
+        return "changes colour in the same order";
+    if (ch.attr == "pat")
+        return "changes how it is filled in the same order";
+    if (ch.attr == "size")
+        return ch.step > 0 ? "gets bigger" : "gets smaller";
+    if (ch.attr == "count")
+        return ch.step > 0 ? "gets one more" : "loses one";
+    if (ch.attr == "rot")
+        return std::abs(ch.step) == 90 ? "turns a quarter turn" : "turns an eighth of a turn";
+    if (ch.attr == "mark")
+        return ch.step == 1 ? "moves its dot one place around" : "moves its dot two places around";
+    return "changes";
 }
 
 } // namespace
 
-Generated patchItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed) {
+Generated matrixItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed,
+                     bool series) {
     Rng rng(seed);
     const double level = levelOf(pack);
-    Design des;
-    des.n = difficulty <= 2 ? 4 : 6;
-    const int hole = difficulty <= 1 && level < 0.5 ? 1 : 2;
-    // The design: a tile depends on (row mod p, column mod q) or on a diagonal.
-    // The hardest designs are diagonals and 2 × 2 blocks; a checkerboard or plain stripes
-    // would make them easy again.
-    const int kind = difficulty <= 2   ? rng.below(3)
-                     : difficulty == 3 ? rng.below(5)
-                                       : 3 + rng.below(2);
-    // Slanted lines two tiles apart would only be a checkerboard again.
-    const int p = kind == 0 ? 2 : kind == 3 && difficulty >= 4 ? 3 : rng.range(2, 3);
-    // Colours a child tells apart at a glance: never orange beside yellow or red.
-    std::vector<std::string> palette;
-    for (int guard = 0; guard < 50; ++guard) {
-        palette.clear();
-        for (int i : rng.sample(kColours.size(), 3))
-            palette.push_back(kColours[i]);
-        const auto has = [&](const char* c) {
-            return std::find(palette.begin(), palette.end(), c) != palette.end();
+    const bool young = !pack.reader;
+    const bool upper = level >= 0.6;
+    // Size of the box: series are always 3 × 3; analogies 2 × 2 for the youngest, then 2 × 3.
+    const int rows = series ? 3 : (young && difficulty <= 3 ? 2 : 2);
+    const int cols = series ? 3 : (young && difficulty <= 3 ? 2 : 3);
+    // How many rules run along the rows and down the columns.
+    int rowRules = difficulty >= 4 ? 2 : 1;
+    int colRules = 1;
+    if (difficulty >= 5 && (upper || level >= 0.5))
+        colRules = 2;
+    if (difficulty >= 5 && upper)
+        rowRules = 2;
+    // Attributes that can change. Turning needs a shape that shows it, so it never goes with a
+    // change of shape; a dot around the box and the count are for readers and harder items.
+    std::vector<std::string> pool{"shape", "colour", "pat", "size"};
+    if (difficulty >= 2)
+        pool.push_back("count");
+    if (difficulty >= 3)
+        pool.push_back("rot");
+    if (difficulty >= 3 && !young)
+        pool.push_back("mark");
+    if (series) {
+        // Series rows are progressions: numbers that step, or a fixed order of values.
+        pool = {"count", "size", "pat", "colour"};
+        if (difficulty >= 2)
+            pool.push_back("rot");
+        if (difficulty >= 3)
+            pool.push_back("mark");
+        if (difficulty >= 3)
+            pool.push_back("shape");
+    }
+    std::vector<std::string> chosen;
+    for (int guard = 0; guard < 200; ++guard) {
+        rng.shuffle(pool);
+        chosen.assign(pool.begin(), pool.begin() + std::min<int>(rowRules + colRules, pool.size()));
+        const auto has = [&](const char* a) {
+            return std::find(chosen.begin(), chosen.end(), a) != chosen.end();
         };
-        if (!(has("orange") && (has("yellow") || has("red"))))
-            break;
+        if (has("shape") && has("rot"))
+            continue;
+        // Size steps through three values only: never along a row of three and down a column of
+        // three, and a box of many copies is drawn small, so size and count stay apart.
+        if (has("size") && has("count"))
+            continue;
+        break;
     }
-    static const std::vector<std::string> marks{"circle", "star", "heart", "triangle"};
-    const bool withShapes = difficulty >= 5 || (difficulty >= 3 && rng.chance(0.6));
-    std::vector<std::string> tileSet;
-    for (int i = 0; i < 4; ++i)
-        tileSet.push_back(palette[i % palette.size()] +
-                          (withShapes ? ":" + marks[(i * 3) % 4] : ""));
-    if (!withShapes)
-        tileSet[3] = "white";
-    auto tileAt = [&](int r, int c) {
-        switch (kind) {
+    const std::vector<std::string> rowAttrs(chosen.begin(), chosen.begin() + rowRules);
+    const std::vector<std::string> colAttrs(chosen.begin() + rowRules, chosen.end());
+    const auto in = [](const std::vector<std::string>& v, const std::string& a) {
+        return std::find(v.begin(), v.end(), a) != v.end();
+    };
+    const auto has = [&](const std::string& a) { return in(rowAttrs, a) || in(colAttrs, a); };
+    std::vector<std::string> shapes = has("rot")
+                                          ? std::vector<std::string>{"arrow", "heart", "triangle"}
+                                          : shapesFor(level, difficulty);
+    auto makeChange = [&](const std::string& attr, int n) {
+        Change ch;
+        ch.attr = attr;
+        if (attr == "shape")
+            for (int i : rng.sample(shapes.size(), n))
+                ch.seq.push_back(shapes[i]);
+        if (attr == "colour")
+            for (int i : rng.sample(kStyleColours.size(), n))
+                ch.seq.push_back(kStyleColours[i]);
+        if (attr == "pat") {
+            // A white shape hides its colour: every filling in a change shows it.
+            const std::vector<std::string> pats{"solid", "striped", "dotted"};
+            for (int i : rng.sample(pats.size(), n))
+                ch.seq.push_back(pats[i]);
+        }
+        if (attr == "size")
+            ch.step = n == 3 ? (rng.chance(0.5) ? 1 : -1) : (rng.chance(0.5) ? 2 : -2);
+        if (attr == "count")
+            ch.step = rng.chance(0.7) ? 1 : -1;
+        if (attr == "rot")
+            ch.step = (difficulty >= 4 && rng.chance(0.5) ? 45 : 90) * (rng.chance(0.5) ? 1 : -1);
+        if (attr == "mark")
+            ch.step = difficulty >= 4 && rng.chance(0.5) ? 2 : 1;
+        return ch;
+    };
+    std::vector<Change> rowCh, colCh;
+    for (const auto& a : rowAttrs)
+        rowCh.push_back(makeChange(a, cols));
+    for (const auto& a : colAttrs)
+        colCh.push_back(makeChange(a, rows));
+    Cell base = randomCell(rng, level, false);
+    base.colour = rng.pick(kStyleColours);
+    base.shape = rng.pick(shapes);
+    if (!has("pat") && difficulty >= 3 && !has("colour"))
+        base.pat = rng.pick(kPats);
+    if (has("mark"))
+        base.mark = rng.range(0, 7);
+    auto apply = [&](Cell& c, const Change& ch, int i, int n) {
+        if (ch.attr == "shape")
+            c.shape = ch.seq[i];
+        if (ch.attr == "colour")
+            c.colour = ch.seq[i];
+        if (ch.attr == "pat")
+            c.pat = ch.seq[i];
+        if (ch.attr == "size")
+            c.size = ch.step > 0 ? 1 + i * ch.step : 3 + i * ch.step;
+        if (ch.attr == "count")
+            c.count = (ch.step > 0 ? 1 : n) + i * ch.step;
+        if (ch.attr == "rot")
+            c.rot = ((c.rot + i * ch.step) % 360 + 360) % 360;
+        if (ch.attr == "mark")
+            c.mark = (c.mark + i * ch.step) % 8;
+    };
+    if (has("rot"))
+        base.rot = rng.pick(std::vector<int>{0, 90, 180, 270});
+    // Counts start from a random place so the box is not always 1, 2, 3.
+    const int countStart = rng.range(0, 1);
+    std::vector<std::vector<Cell>> grid(rows, std::vector<Cell>(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            Cell x = base;
+            for (const auto& ch : rowCh)
+                apply(x, ch, c, cols);
+            for (const auto& ch : colCh)
+                apply(x, ch, r, rows);
+            if (has("count"))
+                x.count = std::clamp(x.count + countStart, 1, 5);
+            grid[r][c] = x;
+        }
+    const Cell answer = grid[rows - 1][cols - 1];
+    std::vector<Cell> choices{answer};
+    // Tempting wrong answers: only one of the rules carried out, a neighbour copied, a step too
+    // far.
+    auto undo = [&](const Change& ch, bool along) {
+        Cell d = answer;
+        const Cell& prev = along ? grid[rows - 1][cols - 2] : grid[rows - 2][cols - 1];
+        if (ch.attr == "shape")
+            d.shape = prev.shape;
+        if (ch.attr == "colour")
+            d.colour = prev.colour;
+        if (ch.attr == "pat")
+            d.pat = prev.pat;
+        if (ch.attr == "size")
+            d.size = prev.size;
+        if (ch.attr == "count")
+            d.count = prev.count;
+        if (ch.attr == "rot")
+            d.rot = prev.rot;
+        if (ch.attr == "mark")
+            d.mark = prev.mark;
+        return d;
+    };
+    for (const auto& ch : rowCh)
+        addDistinct(choices, undo(ch, true));
+    for (const auto& ch : colCh)
+        addDistinct(choices, undo(ch, false));
+    for (const auto& ch : rowCh) {
+        Cell d = answer;
+        if (ch.attr == "rot")
+            d.rot = ((d.rot + ch.step) % 360 + 360) % 360;
+        if (ch.attr == "mark")
+            d.mark = (d.mark + ch.step) % 8;
+        if (ch.attr == "count")
+            d.count = std::clamp(d.count + ch.step, 1, 5);
+        addDistinct(choices, d);
+    }
+    addDistinct(choices, grid[rows - 1][cols - 2]);
+    addDistinct(choices, grid[rows - 2][cols - 1]);
+    for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 400; ++guard) {
+        Cell d = answer;
+        switch (rng.below(5)) {
         case 0:
-            return tileSet[(r + c) % 2]; // checkerboard
+            d.colour = other(rng, kStyleColours, answer.colour);
+            break;
         case 1:
-            return tileSet[r % p]; // stripes across
+            if (!has("rot"))
+                d.shape = other(rng, shapes, answer.shape);
+            break;
         case 2:
-            return tileSet[c % p]; // stripes down
+            d.pat = other(
+                rng, has("colour") ? std::vector<std::string>{"solid", "striped", "dotted"} : kPats,
+                answer.pat);
+            break;
         case 3:
-            return tileSet[(r + c) % p]; // diagonal
+            d.rot = has("rot") ? (answer.rot + 180) % 360 : answer.rot;
+            break;
         default:
-            return tileSet[((r % 2) * 2 + c % 2) % 4]; // 2 × 2 blocks repeating
+            if (has("mark"))
+                d.mark = (answer.mark + 4) % 8;
+            else
+                d.count = std::clamp(answer.count + (rng.chance(0.5) ? 1 : -1), 1, 5);
+            break;
         }
-    };
-    des.tiles.assign(des.n, std::vector<std::string>(des.n));
-    for (int r = 0; r < des.n; ++r)
-        for (int c = 0; c < des.n; ++c)
-            des.tiles[r][c] = tileAt(r, c);
-    const int hr = rng.range(1, des.n - hole - 1), hc = rng.range(1, des.n - hole - 1);
-    auto patchAt = [&](int r0, int c0, int shift) {
-        std::vector<std::vector<std::string>> pt(hole, std::vector<std::string>(hole));
-        for (int r = 0; r < hole; ++r)
-            for (int c = 0; c < hole; ++c)
-                pt[r][c] = tileAt(r0 + r, c0 + c + shift);
-        return pt;
-    };
-    using Patch = std::vector<std::vector<std::string>>;
-    std::vector<Patch> choices{patchAt(hr, hc, 0)};
-    auto add = [&](const Patch& x) {
-        if (std::find(choices.begin(), choices.end(), x) == choices.end())
-            choices.push_back(x);
-    };
-    add(patchAt(hr, hc, 1));
-    add(patchAt(hr + 1, hc, 0));
-    for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 300; ++guard) {
-        Patch x = choices[0];
-        x[rng.below(hole)][rng.below(hole)] = rng.pick(tileSet);
-        if (rng.chance(0.3))
-            x[0][0] = rng.pick(palette);
-        add(x);
+        addDistinct(choices, d);
     }
-    ItemParts parts = baseParts(w, difficulty);
-    const double size = 216, t = size / des.n;
-    Drawing d(size + 8, size + 8);
-    Json grid = Json::array();
-    for (int r = 0; r < des.n; ++r) {
+    choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
+
+    ItemParts p = baseParts(w, difficulty);
+    Json jrows = Json::array();
+    for (int r = 0; r < rows; ++r) {
         Json row = Json::array();
-        for (int c = 0; c < des.n; ++c) {
-            const bool missing = r >= hr && r < hr + hole && c >= hc && c < hc + hole;
-            row.push_back(missing ? Json() : Json(des.tiles[r][c]));
-            if (!missing)
-                drawTile(d, des.tiles[r][c], 4 + c * t, 4 + r * t, t);
-        }
-        grid.push_back(row);
+        for (int c = 0; c < cols; ++c)
+            row.push_back(r == rows - 1 && c == cols - 1 ? Json() : grid[r][c].toJson());
+        jrows.push_back(row);
     }
-    d.rect(4 + hc * t, 4 + hr * t, hole * t, hole * t, "white", Pattern::solid, 0, 2.5, true);
-    Picture stem = d.picture("fig/", "-stem.svg");
-    parts.stemAssets.push_back(stem.name);
-    parts.pictures.push_back(stem);
-    for (const auto& pt : choices) {
-        Drawing cd(hole * t + 8, hole * t + 8);
-        Json v = Json::array();
-        for (int r = 0; r < hole; ++r) {
-            Json row = Json::array();
-            for (int c = 0; c < hole; ++c) {
-                drawTile(cd, pt[r][c], 4 + c * t, 4 + r * t, t);
-                row.push_back(pt[r][c]);
+    if (rows == 2 && cols == 2) {
+        Json cells = Json::array();
+        for (int i = 0; i < 3; ++i) {
+            Picture pic = cellPicture(grid[i / 2][i % 2]);
+            cells.push_back(pic.name);
+            p.pictures.push_back(pic);
+        }
+        cells.push_back(nullptr);
+        p.layout = Json{{"type", "matrix2x2"}, {"cells", cells}};
+    } else {
+        const double box = 76, gap = 6;
+        Drawing d(cols * box + (cols + 1) * gap, rows * box + (rows + 1) * gap);
+        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
+                const bool missing = r == rows - 1 && c == cols - 1;
+                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
+                       missing ? 2.5 : 1.5, missing);
+                if (!missing)
+                    d.place(drawCell(normalized(grid[r][c]), 120), x, y, box / 120);
             }
-            v.push_back(row);
-        }
-        Picture pic = cd.picture();
-        parts.choiceImages.push_back(pic.name);
-        parts.choiceValues.push_back(v);
-        parts.pictures.push_back(pic);
+        Picture stem = d.picture("fig/", "-stem.svg");
+        p.stemAssets.push_back(stem.name);
+        p.pictures.push_back(stem);
     }
-    static const char* how[] = {"The squares take turns like a checkerboard.",
-                                "Each row repeats the same way down the picture.",
-                                "Each column repeats the same way across the picture.",
-                                "The colours run along slanted lines.",
-                                "The same little block of squares repeats everywhere."};
-    parts.because = std::string(how[kind]) + " Keep the pattern going into the empty space.";
-    parts.rule = Json{{"kind", "figures"}, {"op", "patch"}, {"grid", grid}};
-    parts.skills = {"pattern"};
-    return assemble(pack, std::move(parts), rng);
+    addChoices(p, choices);
+    std::vector<std::string> across, down;
+    for (const auto& ch : rowCh)
+        across.push_back(rowPhrase(ch));
+    for (const auto& ch : colCh)
+        down.push_back(rowPhrase(ch));
+    p.because = "Along each row, the picture " + joinAnd(across) + ". Down each column, it " +
+                joinAnd(down) + ". The empty box needs both: " + describe(answer) + ".";
+    if (choices.size() > 1)
+        p.because +=
+            " The choice showing " + describe(choices[1]) + " follows only one of the rules.";
+    p.rule = Json{{"kind", "figures"}, {"op", "matrix"}, {"rows", jrows}};
+    p.skills = {series ? "series" : "analogy"};
+    return assemble(pack, std::move(p), rng);
 }
 
 } // namespace qv::gen::fig

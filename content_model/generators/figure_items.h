@@ -20,8 +20,10 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
                      bool objects);
 // A grid whose rows and columns follow rules, one box missing.
 Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed);
-// A design with a piece missing; find the piece that fits.
-Generated patchItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed);
+// A box of pictures (2 × 2, 2 × 3 or, for series, 3 × 3) where one change runs along every
+// row and another down every column, the bottom right picture missing.
+Generated matrixItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed,
+                     bool series);
 // Fold, punch and unfold.
 Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed,
                    int maxFolds, bool shapes);

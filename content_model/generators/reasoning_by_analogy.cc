@@ -8,19 +8,17 @@ namespace {
 class ReasoningByAnalogyGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "reasoning_by_analogy"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Reasoning by Analogy", Battery::nonverbal,
-                "Look at the two pictures on top. See how they change. Find the picture that "
-                "changes the bottom picture the same way.",
+                "Look at how the pictures change along each row and down each column. Find the "
+                "picture that belongs in the empty box.",
                 "Understanding how figures relate and carrying the relation to a new figure, "
                 "without words."};
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
-        const fig::Words w{
-            key(),
-            "The top picture changes. Which answer shows the same change for the bottom picture?"};
-        Generated g = fig::analogyItem(pack, w, difficulty, seed);
+        const fig::Words w{key(), "Which picture belongs in the empty box?"};
+        Generated g = fig::matrixItem(pack, w, difficulty, seed, false);
         g.item.battery = info(pack).battery;
         return g;
     }

@@ -8,16 +8,16 @@ namespace {
 class SerialReasoningGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "serial_reasoning"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Serial Reasoning", Battery::nonverbal,
-                "Look at the shapes in the row. Each one changes a little. Find the shape that "
-                "comes next.",
+                "Look at the rows of shapes. Each row changes step by step, and so does each "
+                "column. Find the shape that belongs in the empty box.",
                 "Following a sequence of changes in figures and predicting what comes next."};
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
-        const fig::Words w{key(), "Which shape comes next in the row?"};
-        Generated g = fig::seriesItem(pack, w, difficulty, seed, false);
+        const fig::Words w{key(), "Which shape belongs in the empty box?"};
+        Generated g = fig::matrixItem(pack, w, difficulty, seed, true);
         g.item.battery = info(pack).battery;
         return g;
     }
