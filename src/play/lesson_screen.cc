@@ -33,6 +33,7 @@ constexpr int kExplainDelayMs = 400;
 constexpr int kExplainPollMs = 200;
 constexpr double kExplanationShare = 0.3; // of the window height, at most
 constexpr int kPanelMargin = 20;
+constexpr int kExplanationMargin = 14;
 
 // Hold the voice for as long as the work runs, whatever happens to the screen.
 Task<void> stopWith(std::shared_ptr<ReadAloud> voice) {
@@ -107,8 +108,11 @@ LessonScreen::LessonScreen(PackSection section)
     setControlKey(*this, "lesson-screen");
     appPage_ = Gtk::make_managed<AppPage>(lessonTitle(section_.name));
     pack_start(*appPage_, Gtk::PACK_EXPAND_WIDGET);
-    bar_.property_margin() = 16;
-    bar_.set_margin_top(8);
+    // Snug under the page, so the worked example keeps as much height as it can.
+    bar_.property_margin() = 12;
+    bar_.set_margin_start(16);
+    bar_.set_margin_end(16);
+    bar_.set_margin_top(4);
     pack_start(bar_, Gtk::PACK_SHRINK);
 }
 
@@ -211,9 +215,9 @@ Gtk::Widget* LessonScreen::_stepPage() {
 
 Gtk::Widget* LessonScreen::_examplePage() {
     const Item& example = *plan_->example;
-    auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
-    page->property_margin() = 16;
-    page->set_margin_top(4);
+    auto* page = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 4);
+    page->set_margin_start(16);
+    page->set_margin_end(16);
 
     page->pack_start(*textLabel("Watch me do one", TextRole::titleLarge, true), Gtk::PACK_SHRINK);
 
@@ -250,7 +254,7 @@ Gtk::Widget* LessonScreen::_examplePage() {
         explanation_->add(*row);
         if (auto* viewport = dynamic_cast<Gtk::Viewport*>(explanation_->get_child()))
             viewport->set_shadow_type(Gtk::SHADOW_NONE);
-        auto* panel = Gtk::make_managed<RaisedPanel>(explanation_, kPanelMargin);
+        auto* panel = Gtk::make_managed<RaisedPanel>(explanation_, kExplanationMargin);
         panel->set_margin_start(8);
         panel->set_margin_end(8);
         page->pack_start(*panel, Gtk::PACK_SHRINK);
@@ -320,7 +324,7 @@ void LessonScreen::_relayout() {
     if (explanation_) {
         auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
         const int height = window ? window->get_allocated_height() : get_allocated_height();
-        const int most = std::max(48, int(kExplanationShare * height) - 2 * kPanelMargin - 5);
+        const int most = std::max(48, int(kExplanationShare * height) - 2 * kExplanationMargin - 5);
         if (explanation_->get_max_content_height() != most)
             explanation_->set_max_content_height(most);
     }

@@ -45,8 +45,8 @@ const std::vector<Scene>& tourScenes() {
              [](Households& h, const TourTheme& t) { return appFor(h.family(), t); }},
             {"root-home", [](Households& h, const TourTheme& t) { return appFor(h.chosen(), t); }},
         };
-        for (auto more :
-             {profileScenes, parentScenes, homeScenes, packScenes, playScenes, playWidgetScenes})
+        for (auto more : {profileScenes, parentScenes, homeScenes, packScenes, playScenes,
+                          playWidgetScenes, lessonScenes})
             for (Scene& scene : more())
                 all.push_back(std::move(scene));
         return all;

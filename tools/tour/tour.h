@@ -63,6 +63,7 @@ std::vector<Scene> homeScenes();       // scenes_home.cc: home screen, choose-a-
 std::vector<Scene> packScenes();       // scenes_packs.cc: no-pack page, update banner
 std::vector<Scene> playScenes();       // scenes_play.cc: practice
 std::vector<Scene> playWidgetScenes(); // scenes_play_widgets.cc: fold replay, read-along text
+std::vector<Scene> lessonScenes();     // scenes_lesson.cc: lesson pages, hint sheet
 
 // Runs the main loop until the task ends (the tour is a tool, not the program): its result, or
 // its exception thrown here.
