@@ -572,9 +572,9 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
             d.pat = prev.pat;
         if (attr == "mark")
             d.mark = prev.mark;
-        addDistinct(choices, d);
+        offer(d);
     }
-    addDistinct(choices, term(shown + 1));
+    offer(term(shown + 1));
     for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 300; ++guard) {
         Cell d = next;
         switch (rng.below(4)) {
@@ -599,7 +599,7 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
             d.mark = has("mark") ? (d.mark + 4) % 8 : d.mark;
             break;
         }
-        addDistinct(choices, d);
+        offer(d);
     }
     choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
     ItemParts p = baseParts(w, difficulty);

@@ -60,4 +60,25 @@ std::size_t pickByGrade(std::size_t n, const PackContext& pack, int difficulty, 
     return slice[static_cast<std::size_t>(seed % slice.size())];
 }
 
+std::string questionOf(const Item& item) {
+    const Json& layout = item.extra.contains("layout") ? item.extra["layout"] : Json();
+    std::string question = item.stem.text.value_or("") + "|" + layout.dump();
+    for (const auto& c : item.choices)
+        if (c.id == item.answer)
+            question += "|" + c.image.value_or("") + "/" + c.text.value_or("");
+    return question;
+}
+
+bool homedHere(const PackContext& pack, const std::string& question) {
+    const auto grades = gradesOf(pack);
+    if (grades.empty() || grades.front() > 2)
+        return true;
+    std::uint64_t h = 1469598103934665603ull; // FNV-1a: the same home on every machine
+    for (unsigned char c : question)
+        h = (h ^ c) * 1099511628211ull;
+    const bool older = (h >> 17) % 2 == 1;
+    const bool takesYounger = grades.front() <= 1, takesOlder = grades.back() >= 1;
+    return older ? takesOlder : takesYounger;
+}
+
 } // namespace qv::gen::kit

@@ -39,4 +39,23 @@ std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int
 std::size_t pickByGrade(std::size_t n, const PackContext& pack, int difficulty, std::uint64_t seed,
                         const TableUsers& users);
 
+// Whether a question, told by its key (what the child sees and the right answer), is at home in
+// this pack, for sections shown to kindergarten to grade 2 that draw from spaces of questions
+// rather than ordered tables: each question is homed by its key either with the younger or the
+// older grades; kindergarten takes only the younger, grade 2 only the older, grade 1 both, so
+// kindergarten and grade 2 never meet the same one. Older packs take every question.
+bool homedHere(const PackContext& pack, const std::string& question);
+
+// What a child sees of an item's question and its right answer, as a key.
+std::string questionOf(const Item& item);
+
+// The generator's own make, tried with further seeds until its question is at home here.
+template <class Make> Generated homedItem(const PackContext& pack, std::uint64_t seed, Make make) {
+    for (std::uint64_t k = 0;; ++k) {
+        Generated g = make(seed + k * 0x9E3779B97F4A7C15ull);
+        if (k >= 64 || homedHere(pack, questionOf(g.item)))
+            return g;
+    }
+}
+
 } // namespace qv::gen::kit

@@ -5,11 +5,16 @@
 //   P; so Q), "if_not" (if P then Q; not Q; so not P), "none" (no A is B; X is an A; so X is
 //   not B) or "all_not" (every A is B; X is not B; so X is not an A). S is the conclusion; every
 //   other choice could be false while the facts are true.
+//   "logic" models the facts and choices for the pack checker: "atoms" maps a letter to the
+//   sentence saying it and the sentence denying it, "premises" lists the facts as formulas
+//   ("a", "!a", "a>b") with the stem sentence each stands for, "choices" the formula each choice
+//   says, in choice order.
 #include "content_model/generators/inference.h"
 
 #include "content_model/generators/section_kit.h"
 
 #include <algorithm>
+#include <map>
 
 namespace qv::gen {
 namespace {
@@ -101,12 +106,15 @@ struct Built {
     std::vector<std::string> wrong;
     std::string why;
     std::string form;
+    Json atoms = Json::object();                  // letter -> [says it, denies it]
+    Json premises = Json::array();                // [formula, sentence]
+    std::map<std::string, std::string> formulaOf; // choice text -> formula
 };
 
 class Inference : public SectionGenerator {
 public:
     std::string key() const override { return "inference"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Inference", Battery::verbal,
@@ -143,6 +151,20 @@ public:
                        who + " has more than one " + noun + "."};
             b.why = std::string("Every one of the ") + g.group + " is " + g.quality + ". " + who +
                     "'s " + noun + " is not " + g.quality + ", so it cannot be one of them.";
+            const std::string x = who + "'s " + noun;
+            b.atoms = {{"m", {x + " is " + where + ".", x + " is not " + where + "."}},
+                       {"q", {x + " is " + g.quality + ".", x + " is not " + g.quality + "."}},
+                       {"o", {x + " is " + g.other + ".", x + " is not " + g.other + "."}},
+                       {"g", {b.wrong[2], ""}},
+                       {"n", {b.wrong[3], ""}}};
+            b.premises = Json::array({Json::array({"m>q", std::string("All of the ") + g.group +
+                                                              " are " + g.quality + "."}),
+                                      Json::array({"!q", b.facts.substr(b.facts.find(". ") + 2)})});
+            b.formulaOf = {{b.answer, "!m"},
+                           {b.wrong[0], "m"},
+                           {b.wrong[1], "o"},
+                           {b.wrong[2], "g"},
+                           {b.wrong[3], "n"}};
         } else if (form == "all" || form == "none") {
             const Group& g = kGroups[pick % groups];
             const std::string who =
@@ -163,6 +185,22 @@ public:
                          : std::string("Every one of them is ") + g.quality + ", and " + who +
                                "'s " + noun + " is one of them, so it must be " + g.quality +
                                ". Nothing tells us the other sentences for certain.";
+            const std::string x = who + "'s " + noun;
+            const std::string where = thing.substr(thing.find(' ') + 1);
+            b.atoms = {{"m", {who + " has " + g.one + ".", ""}},
+                       {"q", {x + " is " + g.quality + ".", x + " is not " + g.quality + "."}},
+                       {"o", {x + " is " + g.other + ".", x + " is not " + g.other + "."}},
+                       {"g", {b.wrong[2], ""}},
+                       {"n", {b.wrong[3], ""}}};
+            b.premises = Json::array(
+                {Json::array({none ? "m>!q" : "m>q", b.facts.substr(0, b.facts.find(". ") + 1)}),
+                 Json::array({"m", who + " has " + g.one + "."})});
+            b.formulaOf = {{b.answer, none ? "!q" : "q"},
+                           {b.wrong[0], none ? "q" : "!q"},
+                           {b.wrong[1], "o"},
+                           {b.wrong[2], "g"},
+                           {b.wrong[3], "n"}};
+            (void)where;
         } else {
             const IfThen& r = kRules[pick % rules];
             const bool back = form == "if_not";
@@ -182,6 +220,18 @@ public:
                          : std::string("The first fact says that if ") + r.p + ", then " + r.q +
                                ". " + r.pNow + ", so " + r.q + ". The facts say nothing " +
                                "about what happens when it is not so.";
+            b.atoms = {{"p", {std::string(r.pNow) + ".", std::string(r.pNot) + "."}},
+                       {"q", {std::string(r.qNow) + ".", std::string(r.qNot) + "."}},
+                       {"r", {std::string(o1.qNow) + ".", std::string(o1.qNot) + "."}},
+                       {"s", {std::string(o2.pNow) + ".", std::string(o2.pNot) + "."}}};
+            b.premises = Json::array(
+                {Json::array({"p>q", std::string("If ") + r.p + ", then " + r.q + "."}),
+                 Json::array({back ? "!q" : "p", std::string(back ? r.qNot : r.pNow) + "."})});
+            b.formulaOf = {{b.answer, back ? "!p" : "q"},
+                           {b.wrong[0], back ? "p" : "!q"},
+                           {b.wrong[1], back ? "q" : "!p"},
+                           {b.wrong[2], "r"},
+                           {b.wrong[3], "!s"}};
         }
         rng.shuffle(b.wrong);
         b.wrong.resize(pack.choices - 1);
@@ -193,8 +243,14 @@ public:
         const std::string letter =
             kit::placeChoices(item, {b.answer, "", nullptr}, kit::asTextChoices(b.wrong), rng);
         item.explanation.text = kit::explain(b.why, letter);
-        item.extra["rule"] =
-            kit::wordRuleFor(item, b.answer, {{"form", b.form}, {"facts", b.facts}});
+        Json said = Json::array();
+        for (const auto& ch : item.choices)
+            said.push_back(b.formulaOf.at(ch.text.value_or("")));
+        item.extra["rule"] = kit::wordRuleFor(
+            item, b.answer,
+            {{"form", b.form},
+             {"facts", b.facts},
+             {"logic", {{"atoms", b.atoms}, {"premises", b.premises}, {"choices", said}}}});
         return out;
     }
 };

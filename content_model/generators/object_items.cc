@@ -90,9 +90,10 @@ namespace {
 // the other would have two answers (a flamingo wades in rivers and ponds alike).
 bool oddLooksAlike(const std::string& field, const std::string& a, const std::string& b) {
     static const std::vector<std::pair<std::string, std::string>> alike{
-        {"pond", "river"}, {"forest", "jungle"}, {"garden", "farm"}, {"savanna", "jungle"},
-        {"water", "sail"}, {"cook", "eat_with"}, {"cut", "fix"},     {"look", "light"},
-        {"eat", "cook"},   {"play", "ride"},     {"ocean", "river"}, {"arctic", "ocean"}};
+        {"pond", "river"},    {"forest", "jungle"}, {"garden", "farm"}, {"savanna", "jungle"},
+        {"water", "sail"},    {"cook", "eat_with"}, {"cut", "fix"},     {"look", "light"},
+        {"eat", "cook"},      {"play", "ride"},     {"ocean", "river"}, {"arctic", "ocean"},
+        {"desert", "savanna"}};
     (void)field;
     for (const auto& [x, y] : alike)
         if ((x == a && y == b) || (x == b && y == a))
@@ -324,22 +325,27 @@ Generated objectAnalogyItem(const PackContext& pack, const Words& w, int difficu
                     return true;
             return false;
         };
+        // Wrong answers are never a picture of the top row or the bottom picture again: a child
+        // would match them by sight. The tempting ones are the bottom picture's other partners
+        // (a dog's bone when the top pair shows where an animal lives) and things of the answer's
+        // own kind.
         std::vector<std::string> values{bottom.b};
-        std::vector<std::string> pool{top.b};
+        std::vector<std::string> pool;
         const ObjectInfo* answer = objectNamed(bottom.b);
         for (const auto& o : objectLibrary())
             if (difficulty >= 3 ? o.category == answer->category : o.category != answer->category)
                 pool.push_back(o.name);
+        rng.shuffle(pool);
+        std::vector<std::string> partners;
         for (const auto& r : relations())
             if (r.a == bottom.a && difficulty >= 2)
-                pool.push_back(r.b);
-        rng.shuffle(pool);
-        if (difficulty >= 2)
-            std::swap(pool[0], *std::find(pool.begin(), pool.end(), top.b));
+                partners.push_back(r.b);
+        rng.shuffle(partners);
+        pool.insert(pool.begin(), partners.begin(), partners.end());
         for (const auto& name : pool) {
             if (values.size() >= std::size_t(pack.choices))
                 break;
-            if (name == bottom.a || name == top.a || fits(name))
+            if (name == bottom.a || name == top.a || name == top.b || fits(name))
                 continue;
             if (std::find(values.begin(), values.end(), name) != values.end())
                 continue;

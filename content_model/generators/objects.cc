@@ -42,7 +42,7 @@ const Row kRows[] = {
     {"polar_bear", "animal", "arctic", "", "living", "white", "🐻‍❄️", 4},
     {"panda", "animal", "forest", "", "living", "white", "🐼", 4},
     {"koala", "animal", "forest", "", "living", "grey", "🐨", 2},
-    {"kangaroo", "animal", "desert", "", "living", "brown", "🦘", 4},
+    {"kangaroo", "animal", "savanna", "", "living", "brown", "🦘", 4},
     {"fox", "animal", "forest", "", "living", "orange", "🦊", 3},
     {"wolf", "animal", "forest", "", "living", "grey", "🐺", 3},
     {"deer", "animal", "forest", "", "living", "brown", "🦌", 4},

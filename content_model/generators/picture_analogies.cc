@@ -1,6 +1,7 @@
 #include "content_model/generators/picture_analogies.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class PictureAnalogiesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "picture_analogies"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
     SectionInfo info(const PackContext& pack) const override {
         // OLSAT reports picture analogies with its pictorial (nonverbal) items; CogAT with verbal.
         return {"Picture Analogies",
@@ -21,7 +22,9 @@ public:
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const fig::Words w{key(), "The top pictures go together. Which picture goes with the "
                                   "bottom picture in the same way?"};
-        Generated g = fig::objectAnalogyItem(pack, w, difficulty, seed);
+        Generated g = kit::homedItem(pack, seed, [&](std::uint64_t s) {
+            return fig::objectAnalogyItem(pack, w, difficulty, s);
+        });
         g.item.battery = info(pack).battery;
         return g;
     }

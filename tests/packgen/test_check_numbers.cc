@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace qv::packgen {
 namespace {
 
@@ -183,6 +185,67 @@ TEST(NumberVariety, FewQuestionsAndReuseTwoGradesApart) {
     const auto across = checkNumbersAcrossPacks(packs).problems;
     EXPECT_TRUE(has(across, "far-reuse", "2 grades away"));
     EXPECT_EQ(across.size(), 1u); // grade 4 may meet what grades 3 and 5 meet
+}
+
+// Written puzzles are solved from their equations alone: a key that differs, a stem with no or
+// many solutions, or two choices showing the solution fail.
+TEST(PuzzleStem, SolvedFromItsEquations) {
+    struct Case {
+        const char* stem;
+        std::optional<double> solution;
+    };
+    const std::vector<Case> cases{
+        {"? + 7 = 12", 5},
+        {"24 \u2212 ? = 10", 14},
+        {"13 + 9 = ? + 7", 15},
+        {"7 \u00d7 ? \u2212 9 = \u221272", -9},
+        {"? \u00f7 4 \u2212 2.5 = \u22120.25", 9},
+        {"Two thirds of ? = 14", 21},
+        {"25% of ? = 8", 32},
+        {"\u25cf \u00d7 5 = 15.   \u25a0 = \u25cf + 4.   \u25a0 \u00d7 \u25cf = ?", 21},
+        {"\u25cf + \u25a0 = 10.   \u25cf \u2212 \u25a0 = 4.   \u25cf \u00d7 \u25a0 = ?", 21},
+        {"\u25cf \u00d7 3 + 5 = 20.   \u25a0 \u2212 \u25cf = 4.   \u25a0 \u00d7 2 \u2212 "
+         "\u25cf = ?",
+         13},
+        // Not one solution: an unknown left open, equations that disagree, nothing asked.
+        {"\u25cf + \u25a0 = 10.   \u25cf \u00d7 \u25a0 = ?", std::nullopt},
+        {"? + 1 = 3.   ? + 1 = 4", std::nullopt},
+        {"? \u00d7 0 = 0", std::nullopt},
+        {"\u25cf + 2 = 5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto got = solvePuzzleStem(c.stem, why);
+        ASSERT_EQ(got.has_value(), c.solution.has_value()) << c.stem << ": " << why;
+        if (got)
+            EXPECT_NEAR(*got, *c.solution, 1e-9) << c.stem;
+    }
+    auto puzzle = [](std::vector<std::string> choices, const char* answer) {
+        return numberItem("x", "number_puzzles", 3, "13 + 9 = ? + 7", choices, answer,
+                          {{"kind", "number"}, {"expr", "15"}});
+    };
+    EXPECT_EQ(checkPuzzleStem(puzzle({"14", "15", "16"}, "B")), "");
+    EXPECT_NE(checkPuzzleStem(puzzle({"14", "15", "16"}, "A")), "");   // key differs
+    EXPECT_NE(checkPuzzleStem(puzzle({"14", "22", "16"}, "B")), "");   // no choice solves it
+    EXPECT_NE(checkPuzzleStem(puzzle({"15", "15.0", "16"}, "A")), ""); // two choices do
+}
+
+// A grid whose last row needs the rule across and the rule down: the steps of the rows change
+// by a constant amount, and keeping the row above's step is a slip, not an answer.
+TEST(TwoRuleGrid, BothRulesPinOneChoice) {
+    auto grid = [](const std::string& stem, std::vector<std::string> choices, const char* key) {
+        return numberItem("g", "number_matrix", 4, stem, choices, key, {{"kind", "grid2"}});
+    };
+    const std::string add = "15   18   21\n1   6   11\n5   \u2026   ?\nThe middle number of the "
+                            "last row is left out.";
+    EXPECT_EQ(checkTwoRuleGrid(grid(add, {"23", "19", "15", "12"}, "B")), "");
+    EXPECT_NE(checkTwoRuleGrid(grid(add, {"23", "19", "15", "12"}, "C")), "");
+    EXPECT_NE(checkTwoRuleGrid(grid(add, {"23", "20", "15", "12"}, "B")), "");
+    const std::string times = "2   4   8\n1   3   9\n3   \u2026   ?";
+    EXPECT_EQ(checkTwoRuleGrid(grid(times, {"27", "48", "36"}, "B")), ""); // 3 × 4 × 4
+    // The same step in every row: one rule is enough, so it is no two-rule grid.
+    const std::string oneRule = "1   3   5\n4   6   8\n2   \u2026   ?";
+    EXPECT_NE(checkTwoRuleGrid(grid(oneRule, {"6", "7", "8"}, "A")), "");
 }
 
 // Stories say "1 pear" and "1 page": every word problem of every level and difficulty.

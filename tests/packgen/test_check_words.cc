@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace qv::packgen {
 namespace {
 
@@ -242,6 +244,97 @@ TEST(CheckWords, VarietyAndFarReuseAreCountedPerSection) {
     ASSERT_EQ(across.problems.size(), 1u);
     EXPECT_EQ(across.problems[0].rule, "far-reuse");
     EXPECT_EQ(gradesOfSlug("olsat-e"), (std::vector<int>{4, 5}));
+}
+
+// Picture analogies and series reused two grades apart fail now, as the other word sections do.
+TEST(CheckWords, PictureQuestionsAreNotReusedTwoGradesApart) {
+    Json a = wordItem("cogat-l5-6-picture_analogies-001", "picture_analogies", "Which goes?",
+                      Json::array({Json{{"id", "A"}, {"image", "obj/bone.svg"}}}), "A",
+                      {{"kind", "relation"}});
+    a["layout"] = Json{{"cells", {"obj/dog.svg", "obj/doghouse.svg", "obj/bird.svg", nullptr}}};
+    Json b = a;
+    b["id"] = "cogat-l8-picture_analogies-001";
+    const auto across = checkAcrossPacks({packOf("cogat-l5-6", {a}), packOf("cogat-l8", {b})});
+    EXPECT_TRUE(has(across.problems, "far-reuse", "2 grades away"));
+}
+
+// A child can pick by sight: a wrong choice that is a stem picture again, or a sorting item's
+// answer that is one of the top pictures again.
+TEST(CheckWords, ChoicesThatCopyAStemPicture) {
+    auto picture = [](const std::string& section, const std::vector<std::string>& cells,
+                      const std::vector<std::string>& choices, const std::string& answer) {
+        Json ch = Json::array();
+        char id = 'A';
+        for (const auto& c : choices)
+            ch.push_back(Json{{"id", std::string(1, id++)}, {"image", c}});
+        Json item =
+            wordItem("olsat-a-" + section + "-001", section, "Which?", ch, answer, {{"kind", "x"}});
+        item["layout"] = Json{{"cells", cells}};
+        return item;
+    };
+    auto copied = [](const Json& item) {
+        PackView v = packOf("olsat-a", {item});
+        v.picture = [](const std::string& name) -> std::optional<std::string> {
+            // Two names drawn alike: a copy by its bytes.
+            return name == "fig/b2.svg" ? std::string("png fig/b.svg") : "png " + name;
+        };
+        return has(checkWords(v).problems, "copied-picture");
+    };
+    EXPECT_TRUE(copied(picture("picture_series", {"fig/a.svg", "fig/b.svg"},
+                               {"fig/c.svg", "fig/b.svg", "fig/d.svg"}, "A")));
+    EXPECT_TRUE(copied(picture("picture_analogies", {"fig/a.svg", "fig/b.svg", "fig/c.svg"},
+                               {"fig/d.svg", "fig/e.svg", "fig/b2.svg"}, "A")));
+    // The answer of a series may repeat a picture of the row (A, B, A, B, then A).
+    EXPECT_FALSE(copied(picture("picture_series", {"fig/a.svg", "fig/b.svg"},
+                                {"fig/a.svg", "fig/c.svg", "fig/d.svg"}, "A")));
+    EXPECT_TRUE(copied(picture("picture_classification", {"obj/a.svg", "obj/b.svg", "obj/c.svg"},
+                               {"obj/d.svg", "obj/b.svg", "obj/e.svg"}, "B")));
+    EXPECT_FALSE(copied(picture("picture_classification", {"obj/a.svg", "obj/b.svg", "obj/c.svg"},
+                                {"obj/d.svg", "obj/f.svg", "obj/e.svg"}, "B")));
+}
+
+// Inference: the facts as formulas, every world that keeps them true tried; exactly the keyed
+// choice holds in every such world, the others are false or open.
+TEST(CheckWords, InferenceChoiceFollowsFromTheModelledFacts) {
+    const Json atoms{{"p", {"It is raining.", "It is not raining."}},
+                     {"q", {"The game is played indoors.", "The game is not played indoors."}},
+                     {"r", {"The owls wake up.", "The owls do not wake up."}}};
+    auto item = [&](const char* second, const char* secondFormula, const Json& said,
+                    const char* answer) {
+        std::vector<std::string> texts;
+        Json choices = Json::array();
+        char id = 'A';
+        for (const auto& f : said) {
+            const std::string s = f;
+            const bool no = s[0] == '!';
+            choices.push_back(Json{{"id", std::string(1, id++)},
+                                   {"text", atoms[no ? s.substr(1) : s][no ? 1 : 0]}});
+        }
+        const std::string stem =
+            std::string("If it rains, then the game is played indoors. ") + second;
+        Json logic{
+            {"atoms", atoms},
+            {"premises", Json::array({Json::array({"p>q", "If it rains, then the game is played "
+                                                          "indoors."}),
+                                      Json::array({secondFormula, second})})},
+            {"choices", said}};
+        return wordItem("olsat-e-inference-001", "inference",
+                        stem + " Which sentence MUST be true?", choices, answer,
+                        {{"kind", "word"}, {"logic", logic}});
+    };
+    auto problem = [](const Json& it) {
+        for (const auto& p : checkWords(packOf("olsat-e", {it})).problems)
+            if (p.rule == "words")
+                return p.message;
+        return std::string();
+    };
+    EXPECT_EQ(problem(item("It is raining.", "p", {"q", "!p", "r"}, "A")), "");
+    EXPECT_NE(problem(item("It is raining.", "p", {"q", "!p", "r"}, "C")), "");
+    // Affirming the consequent proves nothing: no choice must be true.
+    EXPECT_NE(problem(item("The game is played indoors.", "q", {"p", "!p", "r"}, "A")), "");
+    EXPECT_EQ(problem(item("The game is not played indoors.", "!q", {"p", "!p", "r"}, "B")), "");
+    // A fact whose words are not its formula is refused.
+    EXPECT_NE(problem(item("It is raining.", "!q", {"p", "!p", "r"}, "A")), "");
 }
 
 } // namespace

@@ -27,6 +27,13 @@ struct Problem {
     std::string text() const { return pack + " " + item + ": " + rule + ": " + message; }
 };
 
+// Findings of the rules over whole sections and sets of packs.
+struct WordReport {
+    std::vector<Problem> problems; // fail the check
+    std::vector<Problem> notes;    // shown, not failing: cross-cutting rules on sections whose
+                                   // makers do not answer to them yet
+};
+
 // Every problem of every item. Items without problems may be approved.
 std::vector<Problem> checkPack(const PackView& pack);
 // Problems of one item only (no section-wide checks).
@@ -36,6 +43,17 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item);
 // stem pictures, the same right answer and the same reasoning (the explanation without its
 // answer letter). Changing only the wrong choices or their order does not make a new question.
 std::string questionKey(const Json& item);
+
+// No question of the given sections comes back in a pack two or more grades away from a pack
+// that already asked it: a child moving up would meet it again. `question` says what makes two
+// items the same question; `fails` whether a finding in a section for a pack of those grades
+// fails the check (true) or is only a note.
+struct FarReuse {
+    std::function<bool(const std::string& section)> sections;
+    std::function<std::string(const Json& item)> question;
+    std::function<bool(const std::string& section, const std::vector<int>& grades)> fails;
+};
+WordReport checkFarReuse(const std::vector<PackView>& packs, const FarReuse& rule);
 
 // Reads a pack folder from disk.
 PackView readPackFolder(const std::string& folder, const std::string& slug);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 namespace qv::packgen {
 namespace {
@@ -210,7 +213,395 @@ std::string checkInference(const Json& item) {
     return "";
 }
 
+// ---- two-rule number grids, read from the stem as the child sees it.
+
+// Rows of a grid stem: numbers, "…" for a number left out (nullopt), "?" for the answer
+// (recorded as NaN).
+std::vector<std::vector<std::optional<double>>> gridShown(const std::string& stem) {
+    std::vector<std::vector<std::optional<double>>> rows;
+    std::istringstream lines(stem);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::vector<std::optional<double>> row;
+        bool numeric = true;
+        for (std::string w; words >> w;) {
+            if (w == "…")
+                row.push_back(std::nullopt);
+            else if (w == "?")
+                row.push_back(std::nan(""));
+            else if (auto v = readNumber(w))
+                row.push_back(*v);
+            else
+                numeric = false;
+        }
+        if (numeric && !row.empty())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+// ---- number puzzles solved from their stems.
+
+// An expression over numbers and unknowns (●, ■, ▲, ?), parsed from the stem's words.
+struct Expr {
+    char op = 0; // 0 number, 'v' unknown, '+', '-', '*', '/'
+    double value = 0;
+    std::string name;
+    std::shared_ptr<Expr> a, b;
+};
+using ExprPtr = std::shared_ptr<Expr>;
+
+std::optional<double> fractionWords(const std::string& count, const std::string& part) {
+    static const std::map<std::string, int> counts{{"one", 1},   {"two", 2},   {"three", 3},
+                                                   {"four", 4},  {"five", 5},  {"six", 6},
+                                                   {"seven", 7}, {"eight", 8}, {"nine", 9}};
+    static const std::map<std::string, int> parts{
+        {"half", 2},    {"halves", 2},  {"third", 3},    {"thirds", 3},   {"fourth", 4},
+        {"fourths", 4}, {"quarter", 4}, {"quarters", 4}, {"fifth", 5},    {"fifths", 5},
+        {"sixth", 6},   {"sixths", 6},  {"seventh", 7},  {"sevenths", 7}, {"eighth", 8},
+        {"eighths", 8}, {"ninth", 9},   {"ninths", 9},   {"tenth", 10},   {"tenths", 10}};
+    std::string c = count;
+    for (auto& ch : c)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    auto ci = counts.find(c);
+    auto pi = parts.find(part);
+    if (ci == counts.end() || pi == parts.end())
+        return std::nullopt;
+    return double(ci->second) / pi->second;
+}
+
+// A number written with every digit it holds, so a factor read from words stays exact.
+std::string exact(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17f", v);
+    return buf;
+}
+
+// Tokens of one side or equation: "Two thirds of ?" and "25% of ?" become a factor times.
+std::vector<std::string> tokensOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i + 2 < words.size() && words[i + 2] == "of") {
+            if (auto f = fractionWords(words[i], words[i + 1])) {
+                out.push_back(exact(*f));
+                out.push_back("×");
+                i += 2;
+                continue;
+            }
+        }
+        if (i + 1 < words.size() && words[i + 1] == "of" && words[i].ends_with("%")) {
+            if (auto v = readNumber(words[i].substr(0, words[i].size() - 1))) {
+                out.push_back(exact(*v / 100));
+                out.push_back("×");
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(words[i]);
+    }
+    return out;
+}
+
+std::optional<double> literal(const std::string& t) {
+    if (auto v = readNumber(t))
+        return v;
+    const std::string slash = "⁄";
+    if (auto at = t.find(slash); at != std::string::npos) {
+        auto num = readNumber(t.substr(0, at)), den = readNumber(t.substr(at + slash.size()));
+        if (num && den && *den != 0)
+            return *num / *den;
+    }
+    return std::nullopt;
+}
+
+// term := factor ((× | ÷) factor)*; expr := term ((+ | −) term)*
+struct Parser {
+    const std::vector<std::string>& t;
+    std::size_t i = 0;
+    bool ok = true;
+    ExprPtr factor() {
+        if (i >= t.size()) {
+            ok = false;
+            return nullptr;
+        }
+        const std::string w = t[i++];
+        auto e = std::make_shared<Expr>();
+        if (auto v = literal(w)) {
+            e->value = *v;
+        } else if (w == "●" || w == "■" || w == "▲" || w == "?") {
+            e->op = 'v';
+            e->name = w;
+        } else {
+            ok = false;
+        }
+        return e;
+    }
+    ExprPtr term() {
+        ExprPtr left = factor();
+        while (ok && i < t.size() && (t[i] == "×" || t[i] == "÷")) {
+            auto e = std::make_shared<Expr>();
+            e->op = t[i++] == "×" ? '*' : '/';
+            e->a = left;
+            e->b = factor();
+            left = e;
+        }
+        return left;
+    }
+    ExprPtr expr() {
+        ExprPtr left = term();
+        while (ok && i < t.size() && (t[i] == "+" || t[i] == kMinus || t[i] == "-")) {
+            auto e = std::make_shared<Expr>();
+            e->op = t[i++] == "+" ? '+' : '-';
+            e->a = left;
+            e->b = term();
+            left = e;
+        }
+        return left;
+    }
+};
+
+double evalExpr(const Expr& e, const std::map<std::string, double>& at) {
+    switch (e.op) {
+    case 'v': {
+        auto it = at.find(e.name);
+        return it == at.end() ? 0 : it->second;
+    }
+    case '+':
+        return evalExpr(*e.a, at) + evalExpr(*e.b, at);
+    case '-':
+        return evalExpr(*e.a, at) - evalExpr(*e.b, at);
+    case '*':
+        return evalExpr(*e.a, at) * evalExpr(*e.b, at);
+    case '/':
+        return evalExpr(*e.a, at) / evalExpr(*e.b, at);
+    default:
+        return e.value;
+    }
+}
+
+void unknownsOf(const Expr& e, std::set<std::string>& out) {
+    if (e.op == 'v')
+        out.insert(e.name);
+    if (e.a)
+        unknownsOf(*e.a, out);
+    if (e.b)
+        unknownsOf(*e.b, out);
+}
+
 } // namespace
+
+std::optional<double> solvePuzzleStem(const std::string& stem, std::string& why) {
+    // Equations are separated by a full stop; "= ?" marks the one asking for the answer.
+    std::vector<std::pair<ExprPtr, ExprPtr>> equations;
+    ExprPtr target;
+    std::size_t from = 0;
+    std::string text = stem;
+    while (from <= text.size()) {
+        std::size_t dot = text.find(". ", from);
+        std::string part =
+            text.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+        if (!part.empty() && part.back() == '.')
+            part.pop_back();
+        from = dot == std::string::npos ? text.size() + 1 : dot + 2;
+        if (part.find_first_not_of(' ') == std::string::npos)
+            continue;
+        const auto eq = part.find(" = ");
+        if (eq == std::string::npos || part.find(" = ", eq + 1) != std::string::npos) {
+            why = "\"" + part + "\" is not one equation";
+            return std::nullopt;
+        }
+        const auto lt = tokensOf(part.substr(0, eq)), rt = tokensOf(part.substr(eq + 3));
+        Parser pl{lt}, pr{rt};
+        ExprPtr l = pl.expr(), r = pr.expr();
+        if (!pl.ok || !pr.ok || pl.i != lt.size() || pr.i != rt.size()) {
+            why = "cannot read \"" + part + "\"";
+            return std::nullopt;
+        }
+        if (rt.size() == 1 && rt[0] == "?")
+            target = l; // "... = ?": the answer is what the left side comes to
+        else
+            equations.push_back({l, r});
+    }
+    // Every unknown but the target's "?" comes from the equations, which are linear in them:
+    // the residuals L − R are read at a few points and solved as a linear system.
+    std::set<std::string> names;
+    for (const auto& [l, r] : equations) {
+        unknownsOf(*l, names);
+        unknownsOf(*r, names);
+    }
+    const std::vector<std::string> vars(names.begin(), names.end());
+    const std::size_t n = vars.size();
+    if (n == 0 || n > 3 || equations.size() < n) {
+        why = "the stem gives " + std::to_string(equations.size()) + " equations for " +
+              std::to_string(n) + " unknowns";
+        return std::nullopt;
+    }
+    auto residual = [&](std::size_t k, const std::vector<double>& x) {
+        std::map<std::string, double> at;
+        for (std::size_t v = 0; v < n; ++v)
+            at[vars[v]] = x[v];
+        return evalExpr(*equations[k].first, at) - evalExpr(*equations[k].second, at);
+    };
+    std::vector<std::vector<double>> rows; // coefficients, then the constant on the right
+    for (std::size_t k = 0; k < equations.size(); ++k) {
+        const std::vector<double> zero(n, 0.0);
+        const double c0 = residual(k, zero);
+        std::vector<double> row;
+        for (std::size_t v = 0; v < n; ++v) {
+            std::vector<double> x = zero;
+            x[v] = 1;
+            row.push_back(residual(k, x) - c0);
+        }
+        // Linear: the residual at another point is what the coefficients say.
+        std::vector<double> probe(n);
+        double predicted = c0;
+        for (std::size_t v = 0; v < n; ++v) {
+            probe[v] = 3.0 + 2.0 * v;
+            predicted += row[v] * probe[v];
+        }
+        if (!near(predicted, residual(k, probe))) {
+            why = "an equation is not linear in its unknowns";
+            return std::nullopt;
+        }
+        row.push_back(-c0);
+        rows.push_back(row);
+    }
+    // Gaussian elimination; a system without exactly one solution fails.
+    std::size_t rank = 0;
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = rank;
+        while (pivot < rows.size() && std::abs(rows[pivot][col]) < 1e-9)
+            ++pivot;
+        if (pivot == rows.size()) {
+            why = "the equations leave an unknown open: many answers fit";
+            return std::nullopt;
+        }
+        std::swap(rows[rank], rows[pivot]);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            if (k != rank) {
+                const double f = rows[k][col] / rows[rank][col];
+                for (std::size_t c = col; c <= n; ++c)
+                    rows[k][c] -= f * rows[rank][c];
+            }
+        ++rank;
+    }
+    for (std::size_t k = n; k < rows.size(); ++k)
+        if (std::abs(rows[k][n]) > 1e-6) {
+            why = "the equations contradict each other: no answer fits";
+            return std::nullopt;
+        }
+    std::map<std::string, double> at;
+    for (std::size_t v = 0; v < n; ++v)
+        at[vars[v]] = rows[v][n] / rows[v][v];
+    if (target) {
+        std::set<std::string> needed;
+        unknownsOf(*target, needed);
+        for (const auto& v : needed)
+            if (!at.count(v)) {
+                why = "the question uses " + v + ", which no equation gives";
+                return std::nullopt;
+            }
+        return evalExpr(*target, at);
+    }
+    if (!at.count("?")) {
+        why = "nothing asks for the question mark";
+        return std::nullopt;
+    }
+    return at["?"];
+}
+
+std::string checkPuzzleStem(const Json& item) {
+    const std::string stem = item.value("stem", Json::object()).value("text", "");
+    std::string why;
+    const auto answer = solvePuzzleStem(stem, why);
+    if (!answer)
+        return why;
+    const auto values = choiceValues(item);
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] && std::abs(*values[i] - *answer) < 1e-6 * std::max(1.0, std::abs(*answer)))
+            hits.push_back(item.at("choices")[i].value("id", "?"));
+    if (hits.size() != 1)
+        return "solving the stem gives " + std::to_string(*answer) + ", which " +
+               std::to_string(hits.size()) + " choices show";
+    if (hits[0] != item.value("answer", ""))
+        return "solving the stem gives " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
+
+std::string checkTwoRuleGrid(const Json& item) {
+    const auto rows = gridShown(item.value("stem", Json::object()).value("text", ""));
+    if (rows.size() < 3)
+        return "the stem shows no grid of three rows";
+    const std::size_t w = rows[0].size();
+    for (const auto& r : rows)
+        if (r.size() != w || w < 3)
+            return "the grid's rows differ in length";
+    const auto& last = rows.back();
+    if (!last[0] || std::isnan(*last[0]) || !std::isnan(last[w - 1].value_or(0.0)))
+        return "the last row does not start with a number and end with the question mark";
+    // Rules across: a constant step (add) or a constant factor (times) within each full row;
+    // rule down: the rows' steps change by one constant amount. A rule that fits every full
+    // row gives the last row's step, then the answer from its first number.
+    std::set<double> answers;
+    std::set<double> oneRuleAnswers; // the last full row's step kept unchanged
+    for (const bool times : {false, true}) {
+        std::vector<double> steps;
+        bool fits = true;
+        for (std::size_t r = 0; r + 1 < rows.size() && fits; ++r) {
+            std::optional<double> step;
+            for (std::size_t c = 1; c < w && fits; ++c) {
+                if (!rows[r][c] || !rows[r][c - 1] || std::isnan(*rows[r][c]))
+                    fits = false;
+                else if (times && near(*rows[r][c - 1], 0))
+                    fits = false;
+                else {
+                    const double st =
+                        times ? *rows[r][c] / *rows[r][c - 1] : *rows[r][c] - *rows[r][c - 1];
+                    fits = !step || near(*step, st);
+                    step = st;
+                }
+            }
+            if (fits)
+                steps.push_back(*step);
+        }
+        if (!fits || steps.size() < 2)
+            continue;
+        const double grow = steps[1] - steps[0];
+        for (std::size_t i = 2; i < steps.size(); ++i)
+            fits = fits && near(steps[i] - steps[i - 1], grow);
+        if (!fits)
+            continue;
+        auto finish = [&](double step) {
+            double v = *last[0];
+            for (std::size_t c = 1; c < w; ++c)
+                v = times ? v * step : v + step;
+            return v;
+        };
+        answers.insert(finish(steps.back() + grow));
+        oneRuleAnswers.insert(finish(steps.back()));
+    }
+    if (answers.size() != 1)
+        return answers.empty() ? "no rule across with a rule down fits the grid"
+                               : "more than one pair of rules fits the grid";
+    const double answer = *answers.begin();
+    if (oneRuleAnswers.count(answer))
+        return "the rule across alone gives the answer; the rule down is not needed";
+    const auto values = choiceValues(item);
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] && near(*values[i], answer))
+            hits.push_back(item.at("choices")[i].value("id", "?"));
+    if (hits.size() != 1)
+        return std::to_string(hits.size()) + " choices satisfy both rules";
+    if (hits[0] != item.value("answer", ""))
+        return "both rules give " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
 
 NumbersShown numbersIn(const std::string& text) {
     NumbersShown out;
@@ -359,6 +750,12 @@ WordReport checkNumbers(const PackView& pack) {
                 steps = seriesSteps(numbersOf(ruleOf(item).value("terms", Json())));
             else if (ruleOf(item).contains("expr"))
                 steps = operationsIn(ruleOf(item).value("expr", ""));
+            // Written puzzles are solved from their equations, not from the recorded answer.
+            if (key == "number_puzzles" &&
+                item.value("stem", Json::object()).value("text", "").find(" = ") !=
+                    std::string::npos)
+                if (const std::string solved = checkPuzzleStem(item); !solved.empty())
+                    add(r, key, {pack.slug, id, "solve", solved});
             if (!why.empty())
                 add(r, key, {pack.slug, id, "numbers-rule", why});
             auto& [showing, count] = notWhole[d];
@@ -406,50 +803,14 @@ WordReport checkNumbers(const PackView& pack) {
 }
 
 WordReport checkNumbersAcrossPacks(const std::vector<PackView>& packs) {
-    WordReport r;
-    struct Seen {
-        std::string slug, id;
-        std::vector<int> grades;
-    };
-    std::map<std::string, std::vector<Seen>> seen;
-    for (const auto& pack : packs) {
-        const std::vector<int> grades = gradesOfSlug(pack.slug);
-        std::map<std::string, const Json*> byId;
-        for (const auto& item : pack.items)
-            byId[item.value("id", "")] = &item;
-        for (const auto& section : pack.pack.at("sections")) {
-            const std::string key = section.value("key", "");
-            if (!numberSections().count(key))
-                continue;
-            std::set<std::string> mine;
-            for (const auto& idJson : section.at("items")) {
-                auto it = byId.find(idJson.get<std::string>());
-                if (it == byId.end())
-                    continue;
-                const Json& item = *it->second;
-                const std::string q = key + "#" + numberQuestion(item);
-                if (!mine.insert(q).second)
-                    continue;
-                auto& list = seen[q];
-                for (const auto& s : list) {
-                    int gap = 99;
-                    for (int a : s.grades)
-                        for (int b : grades)
-                            gap = std::min(gap, std::abs(a - b));
-                    if (gap >= 2) {
-                        add(r, key,
-                            {pack.slug, item.value("id", ""), "far-reuse",
-                             "asks the same as " + s.id + " of " + s.slug + ", " +
-                                 std::to_string(gap) + " grades away"},
-                            grades.empty() || grades.front() >= 3);
-                        break;
-                    }
-                }
-                list.push_back({pack.slug, item.value("id", ""), grades});
-            }
-        }
-    }
-    return r;
+    return checkFarReuse(
+        packs, {[](const std::string& section) { return numberSections().count(section) > 0; },
+                numberQuestion,
+                [](const std::string& section, const std::vector<int>& grades) {
+                    // Counted groups of kindergarten to grade 2 draw on few small numbers yet.
+                    return heldSections().count(section) > 0 &&
+                           (grades.empty() || grades.front() >= 3);
+                }});
 }
 
 } // namespace qv::packgen

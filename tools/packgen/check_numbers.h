@@ -6,6 +6,7 @@
 
 #include "tools/packgen/check_words.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,20 @@ int seriesSteps(const std::vector<double>& terms);
 
 // What makes two quantitative items the same question: the numbers shown and the answer.
 std::string numberQuestion(const Json& item);
+
+// A grid that needs a rule across and a rule down ({"kind":"grid2"}), read from its stem: each
+// full row moves by a constant step or factor, the steps change down the grid by a constant
+// amount, the last row shows its first number; "" when exactly the keyed choice fits both
+// rules and the rule across alone would not have given it, else what is wrong.
+std::string checkTwoRuleGrid(const Json& item);
+
+// The answer of a written number puzzle worked out from its stem alone: its equations
+// ("● × 3 + 5 = 20.   ■ − ● = 4.   ■ × 2 − ● = ?", "Two thirds of ? = 14") read and solved as
+// a linear system; none, with `why` set, when the stem cannot be read or its equations have no
+// single solution.
+std::optional<double> solvePuzzleStem(const std::string& stem, std::string& why);
+// "" when exactly one choice shows the stem's solution and it is the keyed one.
+std::string checkPuzzleStem(const Json& item);
 
 WordReport checkNumbers(const PackView& pack);
 WordReport checkNumbersAcrossPacks(const std::vector<PackView>& packs);

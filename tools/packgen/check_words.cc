@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -136,13 +138,11 @@ bool held(const std::string& section) {
     return heldSections().count(section) > 0;
 }
 
-// Sections that still draw from small spaces of questions (relations and rows of pictures,
-// letter shifts, orderings of names) and so repeat themselves and reach across grades: their
-// variety and reuse are reported, not failed, until they draw from tables homed by grade.
+// Sections that still draw from small spaces of questions (letter shifts, orderings of names)
+// and so repeat themselves and reach across grades: their variety and reuse are reported, not
+// failed, until they draw from tables homed by grade.
 bool reuseHeld(const std::string& section) {
-    static const std::set<std::string> open{"picture_analogies", "picture_classification",
-                                            "picture_series", "logical_selection",
-                                            "word_letter_matrix"};
+    static const std::set<std::string> open{"logical_selection", "word_letter_matrix"};
     return held(section) && !open.count(section);
 }
 
@@ -593,6 +593,133 @@ std::vector<int> gradesOfSlug(const std::string& slug) {
     return out;
 }
 
+// A picture item whose choice a child can find by matching pictures rather than by reasoning:
+// in a series or an analogy a wrong choice that is a picture of the question again (the same
+// drawing, by name or by its bytes), in a sorting item ("which belongs with them") a right
+// answer that is one of the top pictures again. "" when there is none.
+// ---- inference: the facts modelled as formulas over a few statements, every world that
+// keeps the facts true tried; exactly the keyed choice holds in all of them.
+
+struct Literal {
+    std::string atom;
+    bool yes = true;
+};
+static std::optional<Literal> literalOf(const std::string& f) {
+    if (f.empty() || f.find('>') != std::string::npos)
+        return std::nullopt;
+    return f[0] == '!' ? Literal{f.substr(1), false} : Literal{f, true};
+}
+
+static std::string checkInferenceLogic(const Json& item) {
+    const Json& logic = ruleOf(item).value("logic", Json::object());
+    const Json& atoms = logic.value("atoms", Json::object());
+    const Json& premises = logic.value("premises", Json::array());
+    const Json& said = logic.value("choices", Json::array());
+    const Json& choices = item.at("choices");
+    if (atoms.empty() || !premises.is_array() || premises.empty() || said.size() != choices.size())
+        return "the facts are not modelled";
+    for (const auto& p : premises)
+        if (!p.is_array() || p.size() != 2 || !p[0].is_string() || !p[1].is_string())
+            return "a fact is not modelled as a formula and its sentence";
+    std::vector<std::string> names;
+    for (auto it = atoms.begin(); it != atoms.end(); ++it)
+        names.push_back(it.key());
+    // What a literal says in words, as its atom lists it.
+    auto words = [&](const Literal& l) -> std::string {
+        if (!atoms.contains(l.atom))
+            return "";
+        return atoms[l.atom][l.yes ? 0 : 1].get<std::string>();
+    };
+    // The stem is the facts, in order, then the question.
+    std::string facts;
+    for (const auto& p : premises)
+        facts += (facts.empty() ? "" : " ") + p[1].get<std::string>();
+    const std::string stem = item.value("stem", Json::object()).value("text", "");
+    if (stem != facts + " Which sentence MUST be true?")
+        return "the stem is not the modelled facts";
+    for (const auto& p : premises)
+        if (auto l = literalOf(p[0]); l && words(*l) != p[1].get<std::string>())
+            return "the fact \"" + p[1].get<std::string>() + "\" is not what its model says";
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        auto l = literalOf(said[i].get<std::string>());
+        if (!l || words(*l).empty() || words(*l) != choices[i].value("text", ""))
+            return "choice " + choices[i].value("id", "") + " is not what its model says";
+    }
+    auto holds = [&](const std::string& f, unsigned world) {
+        auto value = [&](const std::string& lit) {
+            const Literal l = *literalOf(lit);
+            const auto at = std::find(names.begin(), names.end(), l.atom);
+            if (at == names.end())
+                throw std::runtime_error("unknown statement " + l.atom);
+            const bool v = (world >> (at - names.begin())) & 1u;
+            return l.yes ? v : !v;
+        };
+        if (auto arrow = f.find('>'); arrow != std::string::npos)
+            return !value(f.substr(0, arrow)) || value(f.substr(arrow + 1));
+        return value(f);
+    };
+    std::vector<int> always(choices.size(), 1);
+    int worlds = 0;
+    try {
+        for (unsigned world = 0; world < (1u << names.size()); ++world) {
+            bool ok = true;
+            for (const auto& p : premises)
+                ok = ok && holds(p[0].get<std::string>(), world);
+            if (!ok)
+                continue;
+            ++worlds;
+            for (std::size_t i = 0; i < choices.size(); ++i)
+                if (!holds(said[i].get<std::string>(), world))
+                    always[i] = 0;
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    if (worlds == 0)
+        return "the facts contradict each other";
+    std::vector<std::string> must;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (always[i])
+            must.push_back(choices[i].value("id", ""));
+    if (must.size() != 1)
+        return std::to_string(must.size()) + " choices must be true";
+    if (must[0] != item.value("answer", ""))
+        return "choice " + must[0] + " must be true, the item says " + item.value("answer", "");
+    return "";
+}
+
+static std::string copiedPicture(const PackView& pack, const std::string& section,
+                                 const Json& item) {
+    if (section != "picture_series" && section != "picture_analogies" &&
+        section != "picture_classification")
+        return "";
+    if (!item.contains("layout") || !item["layout"].is_object() ||
+        !item["layout"].contains("cells"))
+        return ""; // odd-one-out items show no pictures above their choices
+    std::set<std::string> names, bytes;
+    for (const auto& c : item["layout"]["cells"]) {
+        if (!c.is_string())
+            continue;
+        names.insert(c.get<std::string>());
+        if (auto b = pack.picture(c.get<std::string>()))
+            bytes.insert(*b);
+    }
+    const std::string answer = item.value("answer", "");
+    for (const auto& ch : item.at("choices")) {
+        if (!ch.contains("image"))
+            continue;
+        const bool right = ch.value("id", "") == answer;
+        if (right != (section == "picture_classification"))
+            continue;
+        const std::string name = ch["image"];
+        const auto b = pack.picture(name);
+        if (names.count(name) || (b && bytes.count(*b)))
+            return "choice " + ch.value("id", "") + (right ? ", the answer," : "") +
+                   " shows a picture of the question again";
+    }
+    return "";
+}
+
 WordReport checkWords(const PackView& pack) {
     WordReport r;
     const std::vector<int> grades = gradesOfSlug(pack.slug);
@@ -655,8 +782,12 @@ WordReport checkWords(const PackView& pack) {
                 why = checkDirections(item);
             else if (key == "picture_classification")
                 why = checkPictureKinds(item);
+            else if (key == "inference")
+                why = checkInferenceLogic(item);
             if (!why.empty())
                 add(r, key, {pack.slug, id, "words", why});
+            if (const std::string copy = copiedPicture(pack, key, item); !copy.empty())
+                add(r, key, {pack.slug, id, "copied-picture", copy});
         }
         // Rarer words as the level rises: the median item of a difficulty reaches the band.
         for (auto& [d, list] : bands) {
@@ -683,48 +814,10 @@ WordReport checkWords(const PackView& pack) {
 }
 
 WordReport checkAcrossPacks(const std::vector<PackView>& packs) {
-    WordReport r;
-    struct Seen {
-        std::string slug, id;
-        std::vector<int> grades;
-    };
-    // section + question -> where it was first met, per pack
-    std::map<std::string, std::vector<Seen>> seen;
-    for (const auto& pack : packs) {
-        const std::vector<int> grades = gradesOfSlug(pack.slug);
-        std::map<std::string, const Json*> byId;
-        for (const auto& item : pack.items)
-            byId[item.value("id", "")] = &item;
-        for (const auto& section : pack.pack.at("sections")) {
-            const std::string key = section.value("key", "");
-            std::set<std::string> mine;
-            for (const auto& idJson : section.at("items")) {
-                auto it = byId.find(idJson.get<std::string>());
-                if (it == byId.end())
-                    continue;
-                const Json& item = *it->second;
-                const std::string q = key + "#" + underlyingQuestion(item);
-                if (!mine.insert(q).second)
-                    continue;
-                auto& list = seen[q];
-                for (const auto& s : list) {
-                    int gap = 99;
-                    for (int a : s.grades)
-                        for (int b : grades)
-                            gap = std::min(gap, std::abs(a - b));
-                    if (gap >= 2) {
-                        add(r, key,
-                            {pack.slug, item.value("id", ""), "far-reuse",
-                             "asks the same as " + s.id + " of " + s.slug + ", " +
-                                 std::to_string(gap) + " grades away"});
-                        break;
-                    }
-                }
-                list.push_back({pack.slug, item.value("id", ""), grades});
-            }
-        }
-    }
-    return r;
+    return checkFarReuse(packs, {[](const std::string&) { return true; }, underlyingQuestion,
+                                 [](const std::string& section, const std::vector<int>&) {
+                                     return reuseHeld(section);
+                                 }});
 }
 
 } // namespace qv::packgen

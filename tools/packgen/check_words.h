@@ -17,12 +17,6 @@
 
 namespace qv::packgen {
 
-struct WordReport {
-    std::vector<Problem> problems; // fail the check
-    std::vector<Problem> notes;    // shown, not failing: cross-cutting rules on sections this
-                                   // file does not hold to them yet
-};
-
 // What the same question means for variety: the sentence or stem with names left out (Zoe or
 // Omar, the same question), the right answer, and the pictures of the stem; the wrong choices
 // and their order do not count.
