@@ -102,6 +102,9 @@ PracticeScreen::PracticeScreen(PracticeRequest request)
 
 PracticeScreen::~PracticeScreen() {
     keys_.disconnect();
+    // Nothing of the set goes on speaking once it is left.
+    if (app_)
+        spawnDetached(stopWith(app_->voice()), "stopping the voice");
 }
 
 void PracticeScreen::on_map() {
@@ -118,6 +121,7 @@ void PracticeScreen::on_unmap() {
 
 void PracticeScreen::_start() {
     AppState& s = state();
+    app_ = &s;
     const std::shared_ptr<const ContentPack>& pack = s.pack();
     const int asked = requestedLength(request_.length, s.roundLength());
     if (request_.section && pack) {

@@ -88,6 +88,7 @@ private:
     bool doneRead_ = false;
     unsigned token_ = 0; // changes with every page, so waiting work can tell it is stale
     std::vector<std::chrono::microseconds> recordTimes_;
+    AppState* app_ = nullptr; // the state the set was started over; it outlives the screen
     sigc::connection keys_;
     TaskScope scope_;
 };

@@ -8,12 +8,14 @@
 #include "src/play/practice_screen.h"
 #include "src/ui/app_page.h"
 #include "src/ui/navigator.h"
+#include "src/ui/snack_bar.h"
 #include "tests/support/household.h"
 #include "tests/support/run_sync.h"
 #include "tests/support/widgets.h"
 
 #include <gtest/gtest.h>
 #include <gtkmm.h>
+#include <sqlite3.h>
 
 using namespace qv;
 using namespace qv::testing;
@@ -228,6 +230,33 @@ TEST_F(PracticeScreenTest, LeavingInTheMiddleKeepsTheAnswersGiven) {
     pumpFor(50);
     EXPECT_EQ(storedAttempts(), 2u);
     EXPECT_EQ(owned->attempts().size(), 2u);
+}
+
+TEST_F(PracticeScreenTest, AnAnswerThatCannotBeStoredStillShowsItsFeedbackAndSaysWhy) {
+    PracticeScreen& s = open(sectionRequest(3));
+    click(requireByKey(s, "lets-start"));
+    awaitQuestion(s, 0);
+    // The store refuses every write from here on, as a full disk would.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(home.prefsPath().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON preference_parts BEGIN "
+                           "SELECT RAISE(FAIL, 'database or disk is full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    click(requireByKey(s, "choice-a"));
+    FeedbackPanel& panel = feedback(s);
+    EXPECT_TRUE(panel.right());
+    EXPECT_TRUE(owned->attempts().empty());
+    ASSERT_TRUE(pumpUntil([&] { return navigator->snackBars().current() != nullptr; }));
+    const std::string said =
+        textOf(requireByKey(*navigator->snackBars().current(), "snack-bar-text"));
+    EXPECT_NE(said.find("full"), std::string::npos) << said;
+    // The set goes on.
+    click(requireByKey(panel, "next"));
+    awaitQuestion(s, 1);
 }
 
 } // namespace
