@@ -134,7 +134,7 @@ std::string pngName(const std::string& name) {
 
 // Raised whenever the renderer or the shrinking of its PNGs changes, so cached pictures are
 // drawn again.
-constexpr const char* kRenderVersion = "r2-pngquant-q55-95-s6";
+constexpr const char* kRenderVersion = "r4-whole-dots-pngquant-q55-95-s6";
 
 std::string cacheKey(const Json& drawing) {
     return gen::stableHash(std::string(kRenderVersion) + drawing.dump());

@@ -5,11 +5,13 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace qv::packgen {
 namespace {
@@ -158,6 +160,8 @@ void fillAndStroke(cairo_t* cr, const std::string& fill, const std::string& patt
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill_preserve(cr);
         if (pattern != "empty") {
+            cairo_matrix_t shapeSpace;
+            cairo_get_matrix(cr, &shapeSpace);
             cairo_save(cr);
             cairo_clip(cr);
             setColour(cr, fill);
@@ -174,13 +178,45 @@ void fillAndStroke(cairo_t* cr, const std::string& fill, const std::string& patt
                 cairo_stroke(cr);
             } else {
                 // Dots wide enough to read at natural size, ringed in a deeper shade of their
-                // colour so pale ones (yellow on white) still stand out.
-                const double step = gap * 1.25, r = step * 0.3;
-                for (double y = y1 + step / 2; y < y2; y += step)
-                    for (double x = x1 + step / 2; x < x2; x += step) {
-                        cairo_new_sub_path(cr);
-                        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-                    }
+                // colour so pale ones (yellow on white) still stand out. Only whole dots are
+                // drawn, clear of the outline, so none seems to spill over it; a shape too small
+                // for them takes smaller dots.
+                const double inkHalf = lw * kDensity / 2 + gap * 0.11;
+                std::vector<std::array<double, 3>> dots;
+                // The last try, for the smallest shapes, keeps every dot whose middle is inside,
+                // cut by the outline, so the colour always shows.
+                for (double k : {1.0, 0.75, 0.55, 0.0}) {
+                    const bool cut = k == 0;
+                    if (cut)
+                        k = 0.55;
+                    dots.clear();
+                    const double step = gap * 1.25 * k, r = step * 0.3;
+                    cairo_save(cr);
+                    cairo_set_matrix(cr, &shapeSpace);
+                    cairo_new_path(cr);
+                    cairo_append_path(cr, path);
+                    for (double y = y1 + step / 2; y < y2; y += step)
+                        for (double x = x1 + step / 2; x < x2; x += step) {
+                            bool whole = true;
+                            for (int a = cut ? 8 : 0; a < 9 && whole; ++a) {
+                                const double reach = a == 8 ? 0 : r + inkHalf;
+                                double ux = x + reach * std::cos(a * M_PI / 4),
+                                       uy = y + reach * std::sin(a * M_PI / 4);
+                                cairo_device_to_user(cr, &ux, &uy);
+                                whole = cairo_in_fill(cr, ux, uy);
+                            }
+                            if (whole)
+                                dots.push_back({x, y, r});
+                        }
+                    cairo_new_path(cr);
+                    cairo_restore(cr);
+                    if (dots.size() >= 3)
+                        break;
+                }
+                for (const auto& [x, y, r] : dots) {
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+                }
                 cairo_fill_preserve(cr);
                 const Rgb c = parseHex(fill);
                 cairo_set_source_rgb(cr, c.r * 0.6, c.g * 0.6, c.b * 0.6);
