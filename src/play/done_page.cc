@@ -123,6 +123,11 @@ Gtk::Widget* DonePage::_hero(int right, int total, bool reader) {
     if (!reader) {
         auto* coins = centredFlow(6);
         coins->set_margin_top(12);
+        // Lines of equal length, at most 7 coins each (7 fit the narrowest card).
+        const int lines = std::max(1, (total + 6) / 7);
+        const int perLine = std::max(1, (total + lines - 1) / lines);
+        coins->set_min_children_per_line(perLine);
+        coins->set_max_children_per_line(perLine);
         for (int i = 0; i < total; ++i) {
             const bool won = i < right;
             auto* coin = Gtk::make_managed<StarCoin>(won, 52);
@@ -174,6 +179,7 @@ void DonePage::_showCoins(double value) {
 
 Gtk::Widget* DonePage::_buttons(int mistakes) {
     auto* flow = centredFlow(12);
+    buttons_ = flow;
     const bool alone = !actions_.nextRound && mistakes < 1;
     if (actions_.nextRound)
         addToFlow(*flow, *actionButton("Next round", "replay", "filled", "next-round",
@@ -188,8 +194,25 @@ Gtk::Widget* DonePage::_buttons(int mistakes) {
 
 void DonePage::on_size_allocate(Gtk::Allocation& allocation) {
     // The reading width follows the window: 560 until it is wide, then 900.
+    const double reading = Responsive::of(*this).readingWidth();
     if (column_)
-        column_->setMaxWidth(Responsive::of(*this).readingWidth());
+        column_->setMaxWidth(reading);
+    // The buttons share one line when they fit in the column, else stand one above another.
+    if (buttons_) {
+        const auto children = buttons_->get_children();
+        int needed = 12 * (int(children.size()) - 1);
+        for (Gtk::Widget* child : children) {
+            int m = 0, n = 0;
+            child->get_preferred_width(m, n);
+            needed += n;
+        }
+        const int room = int(std::min<double>(reading, allocation.get_width())) - 48;
+        const unsigned perLine = needed <= room ? unsigned(children.size()) : 1;
+        if (buttons_->get_min_children_per_line() != perLine) {
+            buttons_->set_min_children_per_line(perLine);
+            buttons_->set_max_children_per_line(perLine);
+        }
+    }
     Gtk::ScrolledWindow::on_size_allocate(allocation);
 }
 

@@ -6,6 +6,7 @@
 #include "src/play/done_text.h"
 #include "src/ui/tween.h"
 
+#include <gtkmm/flowbox.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <functional>
@@ -37,6 +38,7 @@ private:
 
     DoneActions actions_;
     WidthLimit* column_ = nullptr;
+    Gtk::FlowBox* buttons_ = nullptr;
     std::vector<Gtk::Widget*> coins_;
     std::unique_ptr<Tween> coinsIn_;
 };
