@@ -9,53 +9,49 @@
 
 namespace qv::tour {
 
-Gtk::Widget *appFor(std::shared_ptr<AppState> state, const TourTheme &theme) {
-  // The program names the mascot's folder at start; the tour does it here.
-  VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");
-  state->setPalette(theme.palette);
-  state->setAppearance(theme.appearance);
-  return Gtk::make_managed<QuorVikApp>(std::move(state));
+Gtk::Widget* appFor(std::shared_ptr<AppState> state, const TourTheme& theme) {
+    // The program names the mascot's folder at start; the tour does it here.
+    VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");
+    state->setPalette(theme.palette);
+    state->setAppearance(theme.appearance);
+    return Gtk::make_managed<QuorVikApp>(std::move(state));
 }
 
-const std::vector<TourTheme> &tourThemes() {
-  static const std::vector<TourTheme> themes = {
-      {"day-forest", AppPalette::forest, Appearance::light},
-      {"day-sunrise", AppPalette::sunrise, Appearance::light},
-      {"day-ocean", AppPalette::ocean, Appearance::light},
-      {"day-berry", AppPalette::berry, Appearance::light},
-      {"night", AppPalette::forest, Appearance::dark},
-  };
-  return themes;
-}
-
-const std::vector<Scene> &tourScenes() {
-  static const std::vector<Scene> scenes = [] {
-    std::vector<Scene> all = {
-        {"splash",
-         [](Households &, const TourTheme &) -> Gtk::Widget * {
-           return Gtk::make_managed<SplashScreen>();
-         }},
-        {"startup-error",
-         [](Households &, const TourTheme &) -> Gtk::Widget * {
-           return Gtk::make_managed<StartupError>(
-               "The household data could not be opened: disk I/O error");
-         }},
-        {"root-intro", [](Households &h,
-                          const TourTheme &t) { return appFor(h.fresh(), t); }},
-        {"root-profiles",
-         [](Households &h, const TourTheme &t) {
-           return appFor(h.family(), t);
-         }},
-        {"root-home", [](Households &h,
-                         const TourTheme &t) { return appFor(h.chosen(), t); }},
+const std::vector<TourTheme>& tourThemes() {
+    static const std::vector<TourTheme> themes = {
+        {"day-forest", AppPalette::forest, Appearance::light},
+        {"day-sunrise", AppPalette::sunrise, Appearance::light},
+        {"day-ocean", AppPalette::ocean, Appearance::light},
+        {"day-berry", AppPalette::berry, Appearance::light},
+        {"night", AppPalette::forest, Appearance::dark},
     };
-    for (auto more : {profileScenes, parentScenes, homeScenes, packScenes,
-                      playScenes, playWidgetScenes, lessonScenes, doneScenes})
-      for (Scene &scene : more())
-        all.push_back(std::move(scene));
-    return all;
-  }();
-  return scenes;
+    return themes;
+}
+
+const std::vector<Scene>& tourScenes() {
+    static const std::vector<Scene> scenes = [] {
+        std::vector<Scene> all = {
+            {"splash",
+             [](Households&, const TourTheme&) -> Gtk::Widget* {
+                 return Gtk::make_managed<SplashScreen>();
+             }},
+            {"startup-error",
+             [](Households&, const TourTheme&) -> Gtk::Widget* {
+                 return Gtk::make_managed<StartupError>(
+                     "The household data could not be opened: disk I/O error");
+             }},
+            {"root-intro", [](Households& h, const TourTheme& t) { return appFor(h.fresh(), t); }},
+            {"root-profiles",
+             [](Households& h, const TourTheme& t) { return appFor(h.family(), t); }},
+            {"root-home", [](Households& h, const TourTheme& t) { return appFor(h.chosen(), t); }},
+        };
+        for (auto more : {profileScenes, parentScenes, homeScenes, packScenes, playScenes,
+                          playWidgetScenes, lessonScenes, doneScenes})
+            for (Scene& scene : more())
+                all.push_back(std::move(scene));
+        return all;
+    }();
+    return scenes;
 }
 
 } // namespace qv::tour
