@@ -1,5 +1,6 @@
 #include "src/play/feedback_panel.h"
 
+#include "src/home/width_limit.h"
 #include "src/play/listen_button.h"
 #include "src/play/practice_flow.h"
 #include "src/play/practice_look.h"
@@ -160,14 +161,17 @@ FeedbackPanel::FeedbackPanel(const Item& item, const std::string& chosen, Option
     o.face = options_.primary;
     o.radius = 18;
     o.depth = 6;
-    o.margin = reader ? 12 : 16;
+    o.margin = reader ? 10 : 12;
     o.controlKey = "next";
     next_ = Gtk::make_managed<PressKey>(keyRow, o);
     setAccessibleName(*next_, keyText);
     column_.pack_start(*next_, Gtk::PACK_SHRINK);
 
-    column_.show_all();
-    add(column_);
+    // Within the reading width on a wide window, centred.
+    auto* limit = Gtk::make_managed<WidthLimit>(options_.maxWidth);
+    limit->add(column_);
+    limit->show_all();
+    add(*limit);
 }
 
 Insets FeedbackPanel::contentInsets() const {

@@ -36,6 +36,7 @@ public:
         bool slide = true;      // false: shown in place at once (it was shown before)
         Color primary, onPrimary;
         bool dark = false;
+        double maxWidth = 0; // the content's greatest width; 0 for the whole panel
         std::function<void()> onNext;
         std::function<void()> onUnfold; // empty: no "Watch it unfold"
     };

@@ -29,6 +29,7 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
@@ -304,6 +305,16 @@ void PracticeScreen::_questionPage() {
     view_ = Gtk::make_managed<ItemView>(
         item, pack, s.pictures(), chosen, [this](const std::string& id) { choose(id); }, true,
         voice);
+    if (answered) {
+        // The marked choices stay in sight above the feedback: a short window scrolls the
+        // question up rather than the choices down.
+        auto adjustment = view_->get_vadjustment();
+        auto* view = view_;
+        adjustment->signal_changed().connect([view] {
+            auto a = view->get_vadjustment();
+            a->set_value(a->get_upper() - a->get_page_size());
+        });
+    }
     body->pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
 
     if (answered) {
@@ -317,6 +328,7 @@ void PracticeScreen::_questionPage() {
         o.primary = theme.scheme.primary;
         o.onPrimary = theme.scheme.onPrimary;
         o.dark = theme.dark();
+        o.maxWidth = Responsive::of(*this).readingWidth();
         o.onNext = [this] { next(); };
         if (solutionOf(item))
             o.onUnfold = [this, item] { scope_.spawn(_unfold(this, item), "watching it unfold"); };

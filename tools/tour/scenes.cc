@@ -46,7 +46,7 @@ const std::vector<Scene>& tourScenes() {
             {"root-home", [](Households& h, const TourTheme& t) { return appFor(h.chosen(), t); }},
         };
         for (auto more : {profileScenes, parentScenes, homeScenes, packScenes, playScenes,
-                          playWidgetScenes, lessonScenes, doneScenes})
+                          playWidgetScenes, lessonScenes, doneScenes, practiceScenes})
             for (Scene& scene : more())
                 all.push_back(std::move(scene));
         return all;

@@ -65,6 +65,7 @@ std::vector<Scene> playScenes();       // scenes_play.cc: practice
 std::vector<Scene> playWidgetScenes(); // scenes_play_widgets.cc: fold replay, read-along text
 std::vector<Scene> lessonScenes();     // scenes_lesson.cc: lesson pages, hint sheet
 std::vector<Scene> doneScenes();       // scenes_done.cc: the done page and round report
+std::vector<Scene> practiceScenes();   // scenes_practice.cc: directions, feedback
 
 // Runs the main loop until the task ends (the tour is a tool, not the program): its result, or
 // its exception thrown here.
