@@ -230,6 +230,8 @@ Gtk::Widget* LessonScreen::_examplePage() {
     voice.autoSay = [app](const std::string& text) {
         app->startInBackground(app->autoSay(text), "read the question");
     };
+    // The question reads along with the mascot's listen button, as in a practice set.
+    voice.readAlong = true;
     // The answer shown as chosen and marked right; the cards do not respond.
     auto* view = Gtk::make_managed<ItemView>(
         example, app->pack(), app->pictures(), example.answer, [](const std::string&) {}, true,
