@@ -51,7 +51,7 @@ RoundReport::RoundReport(const std::vector<RoundAnswer>& log)
     tile_.set_label_widget(*heading);
     tile_.set_label_fill(true);
     tile_.set_expanded(false);
-    tile_.set_border_width(14);
+    tile_.property_margin() = 14;
     setControlKey(tile_, "round-report");
     setAccessibleName(tile_, "Round report (for grown-ups)");
 

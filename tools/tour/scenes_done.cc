@@ -12,6 +12,8 @@
 #include <gtkmm/container.h>
 #include <gtkmm/expander.h>
 
+#include <algorithm>
+
 namespace qv::tour {
 
 namespace {
@@ -82,14 +84,14 @@ Scene doneScene(DoneCase c) {
                     return;
                 if (auto* tile = dynamic_cast<Gtk::Expander*>(findNamed(root, "round-report"))) {
                     tile->set_expanded(true);
-                    settle(200);
-                    tile->grab_focus();
+                    // Twice: the opened report's height reaches the scroll range a frame later.
+                    settle(300);
                     if (auto* done = dynamic_cast<DonePage*>(findNamed(root, "done-page"))) {
                         auto adj = done->get_vadjustment();
                         int x = 0, y = 0;
                         tile->translate_coordinates(*done->get_child(), 0, 0, x, y);
-                        adj->set_value(
-                            std::min(double(y) - 40, adj->get_upper() - adj->get_page_size()));
+                        adj->set_value(std::clamp(double(y) - 40, adj->get_lower(),
+                                                  adj->get_upper() - adj->get_page_size()));
                     }
                     settle(200);
                 }
