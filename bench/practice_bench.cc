@@ -135,6 +135,11 @@ void BM_AnswerToFeedback(benchmark::State& s) {
         s.ResumeTiming();
     }
     report(s, times, "");
+    // The part of it spent storing the answer before the feedback shows.
+    std::vector<double> stored;
+    for (auto t : shown.screen->recordTimes())
+        stored.push_back(std::chrono::duration<double, std::milli>(t).count());
+    report(s, stored, "store_");
     s.counters["answers_stored"] = double(household().state->attempts().size());
 }
 BENCHMARK(BM_AnswerToFeedback)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
