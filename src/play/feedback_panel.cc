@@ -132,7 +132,6 @@ FeedbackPanel::FeedbackPanel(const Item& item, const std::string& chosen, Option
     }
 
     scroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-    scroll_.set_propagate_natural_height(true);
     scroll_.add(content_);
     if (auto* viewport = dynamic_cast<Gtk::Viewport*>(scroll_.get_child()))
         viewport->set_shadow_type(Gtk::SHADOW_NONE);
@@ -199,17 +198,28 @@ bool FeedbackPanel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 void FeedbackPanel::on_size_allocate(Gtk::Allocation& allocation) {
-    // The content scrolls within its share of the window's height.
-    if (auto* top = dynamic_cast<Gtk::Window*>(get_toplevel())) {
-        const int max = int(top->get_allocated_height() * kMaxShare);
-        if (max > 0 && max != maxHeight_) {
-            maxHeight_ = max;
-            // Not while being allocated: it asks for a new size.
-            Glib::signal_idle().connect_once(
-                sigc::track_obj([this] { scroll_.set_max_content_height(maxHeight_); }, *this));
-        }
-    }
     DrawnBin::on_size_allocate(allocation);
+    // The content scrolls within its share of the window's height. A scrolled window asks its
+    // content for a height without a width, which wrapped text underestimates: the height is
+    // worked out here for the width the content has.
+    auto* top = dynamic_cast<Gtk::Window*>(get_toplevel());
+    const int width = content_.get_allocated_width();
+    if (!top || width <= 1)
+        return;
+    const int max = std::max(1, int(top->get_allocated_height() * kMaxShare));
+    int minimum = 0, natural = 0;
+    content_.get_preferred_height_for_width(width, minimum, natural);
+    const int height = std::min(natural, max);
+    if (height != contentHeight_) {
+        contentHeight_ = height;
+        // Not while being allocated: it asks for a new size.
+        Glib::signal_idle().connect_once(sigc::track_obj(
+            [this] {
+                scroll_.set_min_content_height(contentHeight_);
+                scroll_.set_max_content_height(contentHeight_);
+            },
+            *this));
+    }
 }
 
 void FeedbackPanel::on_map() {

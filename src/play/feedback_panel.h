@@ -69,7 +69,7 @@ private:
     Gtk::Box content_{Gtk::ORIENTATION_VERTICAL, 6};
     PressKey* next_ = nullptr;
     Tween slide_;
-    int maxHeight_ = -1;
+    int contentHeight_ = -1;
 };
 
 } // namespace qv
