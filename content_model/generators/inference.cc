@@ -33,12 +33,12 @@ const std::vector<Group> kGroups{
     {"apples in the basket", "an apple from the basket", "green", "sweet"},
     {"pencils in the box", "a pencil from the box", "sharp", "yellow"},
     {"cars in the lot", "a car in the lot", "clean", "red"},
-    {"flowers in the vase", "a flower in the vase", "tulips", "yellow"},
+    {"flowers in the vase", "a flower in the vase", "fresh", "yellow"},
     {"shells in the jar", "a shell from the jar", "smooth", "white"},
     {"kites in the shop", "a kite from the shop", "striped", "large"},
     {"balls in the bin", "a ball from the bin", "soft", "orange"},
     {"cookies on the plate", "a cookie from the plate", "chocolate", "warm"},
-    {"birds in the cage", "a bird in the cage", "parrots", "noisy"},
+    {"birds in the cage", "a bird in the cage", "green", "noisy"},
 };
 
 struct IfThen {
@@ -114,7 +114,7 @@ struct Built {
 class Inference : public SectionGenerator {
 public:
     std::string key() const override { return "inference"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Inference", Battery::verbal,
@@ -141,9 +141,7 @@ public:
             const std::string noun = thing.substr(0, thing.find(' '));
             const std::string where = thing.substr(thing.find(' ') + 1); // "from the cupboard"
             b.facts = std::string("All of the ") + g.group + " are " + g.quality + ". " + who +
-                      " has " +
-                      (std::string("aeiou").find(noun[0]) != std::string::npos ? "an " : "a ") +
-                      noun + " that is not " + g.quality + ".";
+                      "'s " + noun + " is not " + g.quality + ".";
             b.answer = who + "'s " + noun + " is not " + where + ".";
             b.wrong = {who + "'s " + noun + " is " + where + ".",
                        who + "'s " + noun + " is " + g.other + ".",

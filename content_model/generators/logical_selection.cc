@@ -4,8 +4,12 @@
 //    "facts":[[more, less]...],"ask":"most"|"least"|"second"}
 //   Each fact says its first name has more of the quality than its second; the facts link every
 //   name in one chain, so "order" is the only order they allow. W is the name asked about.
+// Other items ask what a thing always has ("A garden always has:"), recorded as
+//   {"kind":"word","key":W,"values":[...],"thing":T,"always":W,"often":[choices it may lack]}
+//   Every wrong choice is something the thing often has but can be without.
 #include "content_model/generators/logical_selection.h"
 
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
 
 #include <algorithm>
@@ -22,16 +26,93 @@ struct Quality {
     const char* most; // "tallest"
     const char* least;
 };
-const std::vector<Quality> kQualities{{"taller", "shorter", "tallest", "shortest"},
-                                      {"older", "younger", "oldest", "youngest"},
-                                      {"faster", "slower", "fastest", "slowest"},
-                                      {"heavier", "lighter", "heaviest", "lightest"},
-                                      {"stronger", "weaker", "strongest", "weakest"}};
+const std::vector<Quality> kQualities{
+    {"taller", "shorter", "tallest", "shortest"},   {"older", "younger", "oldest", "youngest"},
+    {"faster", "slower", "fastest", "slowest"},     {"heavier", "lighter", "heaviest", "lightest"},
+    {"stronger", "weaker", "strongest", "weakest"}, {"louder", "quieter", "loudest", "quietest"},
+    {"bigger", "smaller", "biggest", "smallest"}};
+
+// What a thing always has, and what it often has but can do without, easy to hard.
+struct Always {
+    const char* thing;  // "A garden"
+    const char* always; // "plants"
+    std::vector<const char*> often;
+};
+const std::vector<Always> kAlways{
+    {"A garden", "plants", {"flowers", "a fence", "a gate", "vegetables", "a pond"}},
+    {"A book", "pages", {"pictures", "a story", "a bookmark", "chapters", "a hard cover"}},
+    {"A bicycle", "wheels", {"a bell", "a basket", "a light", "a helmet", "gears"}},
+    {"A song", "sounds", {"words", "a drum", "a singer", "a chorus", "a piano"}},
+    {"A shoe", "a sole", {"laces", "a buckle", "a heel", "socks", "stripes"}},
+    {"A house", "a roof", {"a garden", "a chimney", "a garage", "stairs", "a porch"}},
+    {"A river", "water", {"fish", "boats", "a bridge", "rocks", "a dam"}},
+    {"A clock", "a way to show the time", {"numbers", "hands", "a bell", "a battery", "a face"}},
+    {"A school", "students", {"a playground", "a bus", "a library", "a flag", "a gym"}},
+    {"A tree", "roots", {"leaves", "fruit", "flowers", "a nest", "branches to climb"}},
+    {"A game", "rules", {"a ball", "a board", "a winner", "dice", "a team"}},
+    {"A letter in the mail",
+     "an address",
+     {"a birthday card", "a card", "a photo", "a long message", "a drawing"}},
+    {"A sandwich", "bread", {"cheese", "butter", "meat", "lettuce", "jam"}},
+    {"A lake", "water", {"ducks", "a beach", "boats", "ice", "a dock"}},
+    {"A party", "guests", {"a cake", "balloons", "music", "presents", "games"}},
+    {"A farm", "land", {"cows", "a tractor", "a barn", "chickens", "corn"}},
+    {"A city", "people", {"a subway", "tall buildings", "a zoo", "a river", "a stadium"}},
+    {"A circle", "a center", {"a color", "a line through it", "a dot", "a corner", "a label"}},
+    {"A storm", "wind", {"thunder", "snow", "hail", "a rainbow", "lightning"}},
+    {"A shadow", "light", {"a person", "a tree", "the sun", "a wall", "darkness all around"}},
+    {"A race", "a finish", {"a medal", "runners", "a whistle", "a crowd", "a track"}},
+    {"A map", "places", {"roads", "colors", "a key", "mountains", "cities"}},
+    {"A word", "letters", {"a vowel", "a picture", "a meaning you know", "a capital", "rhymes"}},
+    {"A museum", "exhibits", {"paintings", "dinosaur bones", "a gift shop", "a guide", "statues"}},
+    {"A sentence", "words", {"a comma", "a name", "a question mark", "an adjective", "a number"}},
+    {"A team", "members", {"a coach", "uniforms", "a trophy", "a mascot", "fans"}},
+    {"A triangle",
+     "three sides",
+     {"a right angle", "equal sides", "a color", "a point at the top", "a label"}},
+    {"An orchestra", "musicians", {"violins", "a stage", "an audience", "drums", "a piano"}},
+    {"A conversation",
+     "speakers",
+     {"a telephone", "a question", "an argument", "a table", "laughter"}},
+    {"A journey", "a starting point", {"a suitcase", "a car", "a map", "a ticket", "a hotel"}},
+    {"A library", "books", {"computers", "a librarian", "tables", "a quiet room", "magazines"}},
+    {"A recipe", "ingredients", {"an oven", "sugar", "a picture", "a timer", "eggs"}},
+    {"A contest", "competitors", {"a prize", "judges", "a stage", "an audience", "a trophy"}},
+    {"An island", "water around it", {"palm trees", "a beach", "a volcano", "people", "a harbor"}},
+    {"A calendar", "dates", {"pictures", "holidays", "a month name in red", "notes", "a spiral"}},
+    {"An election", "voters", {"posters", "a debate", "a parade", "a tie", "speeches"}},
+    {"A mountain", "height", {"snow", "a trail", "trees", "a cave", "a peak of ice"}},
+    {"A forest", "trees", {"bears", "a path", "a river", "a cabin", "mushrooms"}},
+    {"A hospital",
+     "patients",
+     {"an ambulance", "a helicopter", "a gift shop", "a garden", "visitors"}},
+    {"A debate",
+     "opposing views",
+     {"a winner", "a microphone", "an audience", "a judge", "a timer"}},
+    {"An experiment",
+     "a test",
+     {"a laboratory", "goggles", "chemicals", "a microscope", "an explosion"}},
+    {"A democracy",
+     "citizens who vote",
+     {"a king", "a parliament building", "a flag", "political parties", "a written constitution"}},
+    {"A biography",
+     "a subject",
+     {"photographs", "an index", "a famous person", "a happy ending", "chapters"}},
+    {"An argument",
+     "a disagreement",
+     {"shouting", "a winner", "anger", "two friends", "an apology"}},
+    {"A bargain", "a price", {"a store", "a coupon", "money in coins", "a sale sign", "a receipt"}},
+    {"A habitat", "living things", {"water", "trees", "predators", "sunlight", "grass"}},
+    {"A vacation", "time away", {"a beach", "an airplane", "a hotel", "a camera", "souvenirs"}},
+    {"A tradition",
+     "a custom repeated over time",
+     {"a holiday", "a parade", "special food", "costumes", "a song"}},
+};
 
 class LogicalSelection : public SectionGenerator {
 public:
     std::string key() const override { return "logical_selection"; }
-    int version() const override { return 1; }
+    int version() const override { return 2; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Logical Selection", Battery::verbal,
@@ -42,6 +123,10 @@ public:
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const int d = std::clamp(difficulty, 1, 5);
         const double f = kit::levelFraction(pack);
+        // Half of the items ask what a thing always has: the older the level, the further into
+        // the table of ideas. Packs two levels apart use parts of it that do not overlap.
+        if (seed % 2 == 1)
+            return makeAlways(pack, d, seed / 2);
         // More people and mixed-up facts as difficulty and level rise.
         const int people = std::min(6, 3 + (d - 1) / 2 + (f > 0.5 && d >= 3 ? 1 : 0));
         Rng rng = kit::rngFor(seed, key() + "/" + pack.level + "/" + std::to_string(d));
@@ -49,7 +134,13 @@ public:
         std::vector<std::string> order;
         for (int i : picks)
             order.push_back(kNames[i]);
-        const Quality& qual = kQualities[rng.below(kQualities.size())];
+        // Grade 3 compares height, age, speed and size; grades 6-8 weight, strength and loudness;
+        // grades 4-5 any of them, so packs two grades apart never ask the same chain.
+        const std::vector<std::size_t> mine =
+            pack.level == "D"   ? std::vector<std::size_t>{0, 1, 2, 6}
+            : pack.level == "F" ? std::vector<std::size_t>{3, 4, 5}
+                                : std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6};
+        const Quality& qual = kQualities[mine[rng.below(mine.size())]];
 
         // Facts between neighbours in the order, some said the other way round ("less than").
         std::vector<std::pair<std::string, std::string>> facts;
@@ -112,6 +203,37 @@ public:
         item.extra["rule"] = kit::wordRuleFor(
             item, answer,
             {{"order", order}, {"facts", factList}, {"ask", ask}, {"quality", qual.more}});
+        return out;
+    }
+
+private:
+    Generated makeAlways(const PackContext& pack, int d, std::uint64_t seed) const {
+        // Every difficulty draws from the pack's whole part of the table: the ideas differ in
+        // how familiar they are, not in the reasoning asked.
+        const kit::Window w = kit::windowFor(pack, {3, 5, /*byLevel=*/true});
+        const auto n = static_cast<double>(kAlways.size());
+        const auto begin = static_cast<std::size_t>(w.begin * n);
+        const auto end = std::max(begin + 1, static_cast<std::size_t>(w.end * n));
+        const std::size_t i = begin + (seed * 5 + static_cast<std::uint64_t>(d)) % (end - begin);
+        const Always& a = kAlways[i];
+        Rng rng = kit::rngFor(seed, key() + "/always");
+        std::vector<std::string> wrong(a.often.begin(), a.often.end());
+        rng.shuffle(wrong);
+        wrong.resize(pack.choices - 1);
+        Generated out;
+        Item& item = out.item =
+            kit::startItem(pack, key(), Battery::verbal, d, {"logical reasoning", "essentials"});
+        item.stem.text = std::string(a.thing) + " always has:";
+        const std::string letter =
+            kit::placeChoices(item, {a.always, "", nullptr}, kit::asTextChoices(wrong), rng);
+        std::string lower = a.thing;
+        lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+        item.explanation.text = kit::explain(
+            "There is no " + lower.substr(lower.find(' ') + 1) + " without " + a.always +
+                ". It may have " + wrong[0] + ", but it does not need it: many do not.",
+            letter);
+        item.extra["rule"] = kit::wordRuleFor(
+            item, a.always, {{"thing", a.thing}, {"always", a.always}, {"often", wrong}});
         return out;
     }
 };

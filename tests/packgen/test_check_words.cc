@@ -337,5 +337,28 @@ TEST(CheckWords, InferenceChoiceFollowsFromTheModelledFacts) {
     EXPECT_NE(problem(item("It is raining.", "!q", {"p", "!p", "r"}, "A")), "");
 }
 
+// Word grids: the rule every full row keeps (join, or take the first word apart) finishes the
+// last row, and only the keyed choice does.
+TEST(CheckWords, WordGridFinishedByTheRuleOfItsRows) {
+    auto grid = [](const std::string& stem, const char* answer) {
+        return wordItem("olsat-e-word_letter_matrix-001", "word_letter_matrix",
+                        stem + "Which word belongs where the question mark is?",
+                        textChoices({"sunflower", "flowersun", "sunset"}), answer,
+                        {{"kind", "word"}, {"rows", {1, 2, 3}}, {"join", "join"}});
+    };
+    auto problem = [](const Json& it) {
+        for (const auto& p : checkWords(packOf("olsat-e", {it})).problems)
+            if (p.rule == "words")
+                return p.message;
+        return std::string();
+    };
+    const std::string join = "rain   bow   rainbow\ncup   cake   cupcake\nsun   flower   ?\n";
+    EXPECT_EQ(problem(grid(join, "A")), "");
+    EXPECT_NE(problem(grid(join, "B")), "");
+    // Rows that keep no one rule.
+    EXPECT_NE(problem(grid("rain   bow   rainbow\ncupcake   cup   cake\nsun   flower   ?\n", "A")),
+              "");
+}
+
 } // namespace
 } // namespace qv::packgen

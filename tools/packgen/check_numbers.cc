@@ -19,7 +19,8 @@ namespace dm = qv::gen::difficulty;
 
 // The sections these rules hold to; the others get their findings as notes.
 const std::set<std::string>& heldSections() {
-    static const std::set<std::string> s{"number_series", "number_puzzles", "number_analogies"};
+    static const std::set<std::string> s{"number_series", "number_puzzles", "number_analogies",
+                                         "number_matrix"};
     return s;
 }
 const std::set<std::string>& numberSections() {

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,8 +88,8 @@ bool capitalised(const std::string& w) {
 
 // A person's or pet's name: a capitalised word that is a listed first name or no common word.
 bool isName(const std::string& w) {
-    if (!capitalised(w) || w == "I" ||
-        (w.size() > 1 && std::isupper(static_cast<unsigned char>(w[1]))))
+    // A single capital is a letter (of a letter grid, or "I"), never a name.
+    if (!capitalised(w) || w.size() < 2 || std::isupper(static_cast<unsigned char>(w[1])))
         return false;
     const Lexicon& lex = lexicon();
     if (lex.names.count(w))
@@ -138,12 +140,10 @@ bool held(const std::string& section) {
     return heldSections().count(section) > 0;
 }
 
-// Sections that still draw from small spaces of questions (letter shifts, orderings of names)
-// and so repeat themselves and reach across grades: their variety and reuse are reported, not
-// failed, until they draw from tables homed by grade.
+// Logical selection still draws too few chains of names for grade 3 (37 different questions
+// of 40): its variety and reuse are reported, not failed, until its tables grow.
 bool reuseHeld(const std::string& section) {
-    static const std::set<std::string> open{"logical_selection", "word_letter_matrix"};
-    return held(section) && !open.count(section);
+    return held(section) && section != "logical_selection";
 }
 
 void add(WordReport& r, const std::string& section, Problem p) {
@@ -688,6 +688,67 @@ static std::string checkInferenceLogic(const Json& item) {
     return "";
 }
 
+// ---- word grids: every full row joins its first two words into the third, or takes the
+// first word apart into the other two; the last row is finished by the one rule every full row
+// keeps, and exactly the keyed choice finishes it.
+
+static std::string checkWordGrid(const Json& item) {
+    const Json& rows = ruleOf(item).value("rows", Json::array());
+    if (!ruleOf(item).contains("join"))
+        return ""; // letter grids are checked by their shift
+    if (!rows.is_array() || rows.size() < 3)
+        return "the rule shows no rows";
+    // Read the rows from the stem as the child sees them.
+    std::vector<std::vector<std::string>> shown;
+    std::istringstream lines(item.value("stem", Json::object()).value("text", ""));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<std::string> cells;
+        for (std::string w; in >> w;)
+            cells.push_back(w);
+        if (cells.size() == 3)
+            shown.push_back(cells);
+    }
+    if (shown.size() != 3 || shown[2][2] != "?")
+        return "the stem shows no grid of three words a row";
+    using Rule = std::function<std::optional<std::string>(const std::vector<std::string>&)>;
+    auto strip = [](const std::string& whole, const std::string& part,
+                    bool front) -> std::optional<std::string> {
+        if (whole.size() <= part.size())
+            return std::nullopt;
+        if (front && whole.compare(0, part.size(), part) == 0)
+            return whole.substr(part.size());
+        if (!front && whole.compare(whole.size() - part.size(), part.size(), part) == 0)
+            return whole.substr(0, whole.size() - part.size());
+        return std::nullopt;
+    };
+    const std::vector<Rule> rules{
+        [](const std::vector<std::string>& r) -> std::optional<std::string> { return r[0] + r[1]; },
+        [&](const std::vector<std::string>& r) { return strip(r[0], r[1], true); },
+        [&](const std::vector<std::string>& r) { return strip(r[0], r[1], false); }};
+    std::set<std::string> answers;
+    for (const auto& rule : rules) {
+        bool fits = true;
+        for (int r = 0; r < 2; ++r) {
+            const auto third = rule(shown[r]);
+            fits = fits && third && *third == shown[r][2];
+        }
+        if (const auto last = rule(shown[2]); fits && last)
+            answers.insert(*last);
+    }
+    if (answers.size() != 1)
+        return std::to_string(answers.size()) + " rules of joined words fit the grid";
+    std::vector<std::string> hits;
+    for (const auto& ch : item.at("choices"))
+        if (ch.value("text", "") == *answers.begin())
+            hits.push_back(ch.value("id", ""));
+    if (hits.size() != 1)
+        return std::to_string(hits.size()) + " choices finish the grid";
+    if (hits[0] != item.value("answer", ""))
+        return "the grid gives " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
+
 static std::string copiedPicture(const PackView& pack, const std::string& section,
                                  const Json& item) {
     if (section != "picture_series" && section != "picture_analogies" &&
@@ -784,6 +845,8 @@ WordReport checkWords(const PackView& pack) {
                 why = checkPictureKinds(item);
             else if (key == "inference")
                 why = checkInferenceLogic(item);
+            else if (key == "word_letter_matrix")
+                why = checkWordGrid(item);
             if (!why.empty())
                 add(r, key, {pack.slug, id, "words", why});
             if (const std::string copy = copiedPicture(pack, key, item); !copy.empty())
