@@ -1,36 +1,51 @@
-// Arithmetic reasoning: little stories with numbers. Rule recorded in extra "rule" (see
-// answer_rule.h):
-//   {"kind":"number","expr":E,"values":[value of each choice],"answerValue":N}
-//   E is the working of the story (for example "12 − 5 + 3"); the right choice's value equals
-//   E. Young children hear the story (a listen item) and choose the picture with the right
-//   number of things; older children read it and choose a number.
+// Arithmetic reasoning: word problems that grow with the grade. Rule recorded in extra "rule"
+// (see answer_rule.h):
+//   {"kind":"number","expr":E,"values":[value of each choice],"answerValue":N,"story":S}
+//   E is the working of the story; the right choice's value equals E. S names the kind of
+//   story, for people reading the pack.
+// Kindergarten to grade 2 hear a little story (a listen item) and choose the picture with the
+// right number of things. Grades 3 to 5 read two-step stories: equal groups, sharing with a
+// remainder, fractions of a group, coins and change, minutes on a clock. Grades 6 to 8 meet
+// negative numbers, percents, ratios and rates, averages, working backwards, and at the top
+// the classic traps: the average of two speeds, a percent of a percent, work done together.
+// Every wrong choice is the answer of a slip a child makes (a step left out, the wrong
+// operation, the step's own result), and the explanation says why the most tempting one fails.
 #include "content_model/generators/arithmetic_reasoning.h"
 
 #include "content_model/generators/difficulty_model.h"
+#include "content_model/generators/grade_pick.h"
 #include "content_model/generators/number_kit.h"
 #include "content_model/generators/picture.h"
 #include "content_model/generators/section_kit.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
-#include <set>
-#include <tuple>
+#include <numeric>
+#include <stdexcept>
 
 namespace qv::gen {
 namespace {
 
-std::string n(int v) {
-    return std::to_string(v);
+using num::Miss;
+
+std::string T(double v) {
+    return num::text(v);
+}
+// A number inside a working: negatives in brackets, "(−8) + 5".
+std::string W(double v) {
+    return v < 0 ? "(" + T(v) + ")" : T(v);
 }
 
 struct Person {
     const char* name;
-    const char* he; // "he" or "she"
+    bool she;
 };
-const std::vector<Person> kPeople{{"Mia", "she"},  {"Leo", "he"},  {"Ava", "she"},  {"Sam", "he"},
-                                  {"Zoe", "she"},  {"Omar", "he"}, {"Lily", "she"}, {"Max", "he"},
-                                  {"Nina", "she"}, {"Ben", "he"},  {"Ruby", "she"}, {"Eli", "he"}};
+const std::vector<Person> kPeople{{"Mia", true},  {"Leo", false},  {"Ava", true},  {"Sam", false},
+                                  {"Zoe", true},  {"Omar", false}, {"Lily", true}, {"Max", false},
+                                  {"Nina", true}, {"Ben", false},  {"Ruby", true}, {"Eli", false},
+                                  {"Ivy", true},  {"Jack", false}, {"Rosa", true}, {"Theo", false}};
 
 struct Thing {
     const char* object; // the library object young children count
@@ -45,93 +60,26 @@ const std::vector<Thing> kThings{
     {"duck", "duck", "ducks"},          {"ladybug", "ladybug", "ladybugs"},
     {"car", "toy car", "toy cars"},     {"soccer_ball", "ball", "balls"}};
 
-const std::vector<const char*> kReaderThings{"stickers", "marbles", "crayons", "shells",
+const std::vector<std::string> kReaderThings{"stickers", "marbles", "crayons", "shells",
                                              "cards",    "beads",   "stamps",  "pencils",
-                                             "buttons",  "blocks",  "coins",   "books"};
+                                             "buttons",  "blocks",  "books",   "seashells"};
 
-// A story template: numbers a, b, c fill the gaps; {N} and {M} are two people, {P} the first
-// one's pronoun, {T} the things.
-struct Story {
-    int difficulty;
-    const char* text;
-    const char* expr; // in a, b, c
-    const char* why;  // the explanation before the working
-};
-
-const std::vector<Story> kReaderStories{
-    {1, "{N} has {a} {T}. {P} gets {b} more. How many {T} does {N} have now?", "a + b",
-     "Getting more means adding."},
-    {1, "There are {a} {T} in a box. {N} takes out {b}. How many {T} are left in the box?", "a − b",
-     "Taking some out means subtracting."},
-    {1, "{N} has {a} {T} and {M} has {b}. How many {T} do they have in all?", "a + b",
-     "In all means adding both amounts."},
-    {2, "{N} has {a} {T}. {M} has {b} fewer than {N}. How many {T} does {M} have?", "a − b",
-     "Fewer means subtracting."},
-    {2,
-     "{N} had some {T}. After giving away {b}, {N} had {a} left. How many {T} did {N} have "
-     "at first?",
-     "a + b", "Put back the ones given away by adding."},
-    {2, "{N} has {a} {T}. {M} has {b}. How many more {T} does {N} have than {M}?", "a − b",
-     "To compare, subtract the smaller amount from the bigger one."},
-    {3, "Each bag holds {a} {T}. How many {T} are in {b} bags?", "a × b",
-     "Equal groups: multiply the number in each bag by the number of bags."},
-    {3, "{N} shares {c} {T} equally among {b} friends. How many {T} does each friend get?", "c ÷ b",
-     "Sharing equally means dividing."},
-    {3, "A box has {b} rows with {a} {T} in each row. How many {T} are in the box?", "a × b",
-     "Rows of the same size: multiply."},
-    {4,
-     "{N} had {a} {T}. {P} gave {b} to {M} and then found {c} more. How many {T} does {N} "
-     "have now?",
-     "a − b + c", "First subtract what was given away, then add what was found."},
-    {4,
-     "{N} buys {b} packs of {T}. Each pack has {a}. {P} gives away {c}. How many {T} does {N} "
-     "have left?",
-     "a × b − c", "First multiply to find how many were bought, then subtract."},
-    {4, "{N} has {a} {T}. {M} has {b} more than {N}. How many {T} do they have together?",
-     "a + a + b", "First find how many {M} has, then add both amounts."},
-    {5,
-     "{M} is {a} years old. {N} is {b} years older than {M}. How old will {N} be in {c} "
-     "years?",
-     "a + b + c", "Add the difference in age, then add the years still to come."},
-    {5, "{N} reads {a} pages each day. How many days does {N} need to read a book of {c} pages?",
-     "c ÷ a", "Divide the pages of the book by the pages read each day."},
-    {5, "{N} has {a} {T}. {M} has twice as many as {N}. How many {T} do they have together?",
-     "a + a + a", "Twice as many means {a} and {a} again. Add that to what {N} has."},
-    {5,
-     "{N} saves {a} coins each week. After {b} weeks, {N} spends {c} coins. How many coins "
-     "does {N} have left?",
-     "a × b − c", "Multiply to find the savings, then subtract what was spent."},
-};
-
-const std::vector<Story> kYoungStories{
-    {1, "{N} has {a} {T}. {P} gets 1 more. Which picture shows how many {T} {N} has now?", "a + 1",
-     "One more means adding 1."},
-    {1, "{N} has {a} {T}. {P} gets 2 more. Which picture shows how many {T} {N} has now?", "a + 2",
-     "Two more means adding 2."},
-    {2,
-     "There are {a} {T} on the table. {N} takes {b} away. Which picture shows how many {T} "
-     "are left?",
-     "a − b", "Taking away means fewer are left."},
-    {3,
-     "{N} has {a} {T}. {M} has {b} {T}. Which picture shows how many {T} they have "
-     "together?",
-     "a + b", "Together means adding both groups."},
-    {4,
-     "{N} has {a} {T}. {M} has {b} more than {N}. Which picture shows how many {T} {M} "
-     "has?",
-     "a + b", "More than means adding."},
-    {4,
-     "{N} has {a} {T}. {M} has {b} fewer than {N}. Which picture shows how many {T} {M} "
-     "has?",
-     "a − b", "Fewer than means taking away."},
-    {5,
-     "There are {b} plates. Each plate has {a} {T}. Which picture shows how many {T} there "
-     "are in all?",
-     "a × b", "Count every plate: the same number on each one, added up."},
-    {5,
-     "{N} had {a} {T}. {P} gave {b} away and then got {c} more. Which picture shows how many "
-     "{T} {N} has now?",
-     "a − b + c", "First take away, then add."},
+// One story with its numbers. Text and explanation may name {N} and {M} (two people), {P} and
+// {p} (the first one's he or she), {H} (his or her) and {T} (the things).
+struct Problem {
+    std::string story; // the kind of story: with the numbers, what makes it one question
+    std::vector<double> numbers;
+    std::string text;
+    std::string expr; // the working, as the number rule reads it
+    double answer = 0;
+    std::string why;
+    std::vector<Miss> misses; // the most tempting slip first
+    std::string key() const {
+        std::string k = story;
+        for (double v : numbers)
+            k += "|" + T(v);
+        return k;
+    }
 };
 
 std::string fill(std::string text, const std::map<std::string, std::string>& slots) {
@@ -142,28 +90,31 @@ std::string fill(std::string text, const std::map<std::string, std::string>& slo
     return text;
 }
 
-// One of anything is said in the singular: "1 pear", "1 page", never "1 pears".
+// One of anything is said in the singular: "1 pear", "1 dollar", never "1 pears".
 std::string singularAfterOne(std::string text) {
     static const std::vector<std::pair<std::string, std::string>> kForms = [] {
         std::vector<std::pair<std::string, std::string>> forms;
         for (const auto& t : kThings)
             forms.push_back({t.many, t.one});
-        for (const char* many : kReaderThings) {
-            const std::string m = many;
-            forms.push_back({m, m.substr(0, m.size() - 1)});
-        }
-        for (const char* many : {"pages", "years", "coins", "bags", "friends", "packs", "plates",
-                                 "rows", "weeks", "days"}) {
-            const std::string m = many;
-            forms.push_back({m, m.substr(0, m.size() - 1)});
-        }
+        std::vector<std::string> plurals(kReaderThings);
+        for (const char* many : {"pages",  "years",   "coins",    "bags",   "friends",  "packs",
+                                 "plates", "rows",    "weeks",    "days",   "dollars",  "cents",
+                                 "hours",  "minutes", "degrees",  "meters", "miles",    "liters",
+                                 "dimes",  "nickels", "quarters", "chairs", "students", "children"})
+            plurals.push_back(many);
+        for (const auto& m : plurals)
+            if (m == "children")
+                forms.push_back({m, "child"});
+            else
+                forms.push_back({m, m.substr(0, m.size() - 1)});
         return forms;
     }();
     for (const auto& [many, one] : kForms) {
         const std::string from = "1 " + many, to = "1 " + one;
         for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1)) {
             const bool startsWord =
-                at == 0 || !std::isdigit(static_cast<unsigned char>(text[at - 1]));
+                at == 0 ||
+                (!std::isdigit(static_cast<unsigned char>(text[at - 1])) && text[at - 1] != '.');
             const std::size_t end = at + from.size();
             const bool endsWord =
                 end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end]));
@@ -174,277 +125,986 @@ std::string singularAfterOne(std::string text) {
     return text;
 }
 
-// Evaluates an expression in a, b, c: + − × ÷, × and ÷ before + and −.
-int evalStory(const std::string& expr, int a, int b, int c) {
-    std::vector<std::string> tokens;
-    std::string cur;
-    for (std::size_t i = 0; i < expr.size();) {
-        if (expr[i] == ' ') {
-            ++i;
-            continue;
-        }
-        std::size_t len = (static_cast<unsigned char>(expr[i]) >= 0x80)
-                              ? (expr.compare(i, 3, "−") == 0 ? 3 : 2)
-                              : 1;
-        if (std::isdigit(static_cast<unsigned char>(expr[i]))) {
-            len = 0;
-            while (i + len < expr.size() && std::isdigit(static_cast<unsigned char>(expr[i + len])))
-                ++len;
-        }
-        tokens.push_back(expr.substr(i, len));
-        i += len;
-    }
-    auto value = [&](const std::string& t) {
-        return t == "a" ? a : t == "b" ? b : t == "c" ? c : std::stoi(t);
-    };
-    // Products first.
-    std::vector<std::string> sums{tokens[0]};
-    std::vector<int> terms{value(tokens[0])};
-    std::vector<std::string> ops;
-    for (std::size_t i = 1; i + 1 < tokens.size(); i += 2) {
-        const std::string& op = tokens[i];
-        const int v = value(tokens[i + 1]);
-        if (op == "×")
-            terms.back() *= v;
-        else if (op == "÷")
-            terms.back() /= v;
-        else {
-            ops.push_back(op);
-            terms.push_back(v);
-        }
-    }
-    int total = terms[0];
-    for (std::size_t i = 0; i < ops.size(); ++i)
-        total = ops[i] == "+" ? total + terms[i + 1] : total - terms[i + 1];
-    return total;
+// "one third", "two fifths", "half" for j/k.
+std::string fractionWords(int j, int k) {
+    static const char* counts[] = {"", "one", "two", "three", "four", "five", "six", "seven"};
+    static const char* parts[] = {"",      "",      "half",    "third", "fourth",
+                                  "fifth", "sixth", "seventh", "eighth"};
+    if (k == 2 && j == 1)
+        return "half";
+    return std::string(counts[j]) + " " + parts[k] + (j > 1 ? "s" : "");
 }
 
-std::string withNumbers(const std::string& expr, int a, int b, int c) {
-    std::string out;
-    for (char ch : expr)
-        out += ch == 'a' ? n(a) : ch == 'b' ? n(b) : ch == 'c' ? n(c) : std::string(1, ch);
+// The digits of a and b taken apart, the smaller digit from the larger in every column: the
+// slip of a child who does not regroup (52 − 17 = 45).
+int noRegroup(int a, int b) {
+    int out = 0, place = 1;
+    while (a > 0 || b > 0) {
+        out += std::abs(a % 10 - b % 10) * place;
+        a /= 10, b /= 10, place *= 10;
+    }
     return out;
 }
 
-struct Problem {
-    const Story* story;
-    int a, b, c;
-    int answer;
-};
+bool twoPlaces(double v) {
+    return num::isWhole(v * 100);
+}
 
-// Numbers for each story, drawn with a fixed generator so the list is the same every time.
-std::vector<Problem> candidates(const PackContext& pack, int d) {
-    const bool young = !pack.reader;
-    const auto& stories = young ? kYoungStories : kReaderStories;
-    const double f = kit::levelFraction(pack);
-    const int most = young ? kit::youngMost(pack) : 30 + static_cast<int>(70 * f);
-    Rng rng(Rng::mix(static_cast<std::uint64_t>(d), "arithmetic_reasoning/" + pack.level));
+// ---- kindergarten to grade 2: stories heard, groups counted.
+
+std::vector<Problem> primaryProblems(const PackContext& pack, int d) {
+    const int m = kit::youngMost(pack);
     std::vector<Problem> out;
-    for (const auto& s : stories) {
-        if (s.difficulty != d)
-            continue;
-        const std::string expr = s.expr;
-        const bool times = expr.find("×") != std::string::npos;
-        const bool divides = expr.find("÷") != std::string::npos;
-        std::set<std::tuple<int, int, int>> seen;
-        for (int attempt = 0; attempt < 600 && seen.size() < 40; ++attempt) {
-            int a, b, c = 1;
-            if (young) {
-                a = rng.range(1, most);
-                b = rng.range(1, std::max(1, most / 2));
-                c = rng.range(1, std::max(1, most / 2));
-                if (times) {
-                    a = rng.range(1, 3);
-                    b = rng.range(2, 3);
-                }
-            } else if (times) {
-                a = rng.range(3, 5 + static_cast<int>(5 * f));
-                b = rng.range(2, 5 + static_cast<int>(4 * f));
-                c = rng.range(1, a * b - 1);
-            } else if (divides) {
-                const int divisor = rng.range(2, 5 + static_cast<int>(4 * f));
-                const int quotient = rng.range(2, 5 + static_cast<int>(5 * f));
-                a = expr == "c ÷ a" ? divisor : quotient;
-                b = expr == "c ÷ a" ? quotient : divisor;
-                c = divisor * quotient;
-            } else {
-                a = rng.range(3, most / 2);
-                b = rng.range(1, 9 + static_cast<int>(20 * f));
-                c = rng.range(1, 9 + static_cast<int>(20 * f));
-            }
-            if (expr.find("a − b") != std::string::npos && b >= a)
-                continue;
-            const int v = evalStory(expr, a, b, c);
-            if (v < 1 || v > (young ? most : 2 * most))
-                continue;
-            if (!seen.insert({a, b, expr.find('c') != std::string::npos ? c : 0}).second)
-                continue;
-            out.push_back({&s, a, b, c, v});
-        }
+    auto push = [&](std::string story, std::vector<double> nums, std::string text, double answer,
+                    std::string expr, std::string why, std::vector<Miss> misses) {
+        out.push_back({std::move(story), std::move(nums), std::move(text), std::move(expr), answer,
+                       std::move(why), std::move(misses)});
+    };
+    switch (d) {
+    case 1:
+        for (int a = 1; a < m; ++a)
+            for (int b : {1, 2})
+                if (a + b <= m)
+                    push("gets-more", {double(a), double(b)},
+                         "{N} has " + T(a) + " {T}. {P} gets " + T(b) +
+                             " more. Which picture shows how many {T} {N} has now?",
+                         a + b, T(a) + " + " + T(b),
+                         "Getting " + T(b) + " more means adding: " + T(a) + " + " + T(b) + " = " +
+                             T(a + b) + ".",
+                         {{double(a), "that is how many {N} had before."},
+                          {double(a + b + 1), "that counts one too many."},
+                          {double(a - b), "that takes away instead of adding."}});
+        for (int a = 2; a <= m; ++a)
+            push("takes-away", {double(a), 1.0},
+                 "There are " + T(a) +
+                     " {T} on the table. {N} takes 1 away. Which picture shows "
+                     "how many {T} are left?",
+                 a - 1, T(a) + " − 1",
+                 "Taking 1 away leaves one fewer: " + T(a) + " − 1 = " + T(a - 1) + ".",
+                 {{double(a), "that is how many there were before {N} took one."},
+                  {double(a + 1), "that adds one instead of taking it away."},
+                  {double(a - 2), "that takes away two."}});
+        for (int a = 2; a <= m; ++a)
+            push("gives-one", {double(a)},
+                 "{N} has " + T(a) +
+                     " {T}. {P} gives 1 away. Which picture shows how many {T} {N} "
+                     "has now?",
+                 a - 1, T(a) + " − 1",
+                 "Giving 1 away leaves one fewer: " + T(a) + " − 1 = " + T(a - 1) + ".",
+                 {{double(a), "that is how many {N} had before giving one away."},
+                  {double(a + 1), "that adds one instead of taking it away."},
+                  {double(a - 2), "that takes away two."}});
+        break;
+    case 2:
+        for (int a = 3; a <= m; ++a)
+            for (int b = 2; b < a; ++b)
+                push("takes-away", {double(a), double(b)},
+                     "There are " + T(a) + " {T} on the table. {N} takes " + T(b) +
+                         " away. Which picture shows how many {T} are left?",
+                     a - b, T(a) + " − " + T(b),
+                     "Taking " + T(b) + " away from " + T(a) + " leaves " + T(a - b) + ".",
+                     {{double(b), "that is how many {N} took, not how many are left."},
+                      {double(a + b), "that adds instead of taking away."},
+                      {double(a - b + 1), "that is one too many."}});
+        for (int a = 2; a <= m; ++a)
+            for (int b = 3; a + b <= m; ++b)
+                push("gets-more", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {P} gets " + T(b) +
+                         " more. Which picture shows how many {T} {N} has now?",
+                     a + b, T(a) + " + " + T(b),
+                     "Getting " + T(b) + " more means adding: " + T(a) + " + " + T(b) + " = " +
+                         T(a + b) + ".",
+                     {{double(b), "that is only the new ones."},
+                      {double(a + b - 1), "that is one too few."},
+                      {double(std::abs(a - b)), "that takes away instead of adding."}});
+        break;
+    case 3:
+        for (int a = 1; a < m; ++a)
+            for (int b = 1; a + b <= m; ++b)
+                push("together", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {M} has " + T(b) +
+                         " {T}. Which picture shows how many {T} they have together?",
+                     a + b, T(a) + " + " + T(b),
+                     "Together means putting both groups into one: " + T(a) + " + " + T(b) + " = " +
+                         T(a + b) + ".",
+                     {{double(std::max(a, b)), "that counts only the bigger group."},
+                      {double(std::abs(a - b)), "that compares the groups instead of adding."},
+                      {double(a + b + 1), "that is one too many."}});
+        for (int a = 3; a <= m; ++a)
+            for (int b = 1; b < a; ++b)
+                push("how-many-more", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {M} has " + T(b) +
+                         " {T}. Which picture shows how many more {T} {N} has than {M}?",
+                     a - b, T(a) + " − " + T(b),
+                     "Match each of {M}'s " + T(b) + " with one of {N}'s; " + T(a) + " − " + T(b) +
+                         " = " + T(a - b) + " are left without a partner.",
+                     {{double(a), "that is all of {N}'s, not how many more."},
+                      {double(a + b), "that adds the groups instead of comparing them."},
+                      {double(a - b + 1), "that is one too many."}});
+        break;
+    case 4:
+        for (int a = 1; a < m; ++a)
+            for (int b = 2; a + b <= m; ++b)
+                push("more-than", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {M} has " + T(b) +
+                         " more than {N}. Which picture shows how many {T} {M} has?",
+                     a + b, T(a) + " + " + T(b),
+                     "More than {N} means {N}'s " + T(a) + " and " + T(b) + " more: " + T(a) +
+                         " + " + T(b) + " = " + T(a + b) + ".",
+                     {{double(b), "that is only the extra ones, not all of {M}'s."},
+                      {double(a), "that is how many {N} has."},
+                      {double(a - b), "that is fewer than {N}, not more."}});
+        for (int a = 4; a <= m; ++a)
+            for (int b = 2; b < a; ++b)
+                push("fewer-than", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {M} has " + T(b) +
+                         " fewer than {N}. Which picture shows how many {T} {M} has?",
+                     a - b, T(a) + " − " + T(b),
+                     "Fewer than {N} means taking " + T(b) + " from {N}'s " + T(a) + ": " + T(a) +
+                         " − " + T(b) + " = " + T(a - b) + ".",
+                     {{double(b), "that is how many fewer, not how many {M} has."},
+                      {double(a + b), "that is more than {N}, not fewer."},
+                      {double(a), "that is how many {N} has."}});
+        break;
+    default:
+        for (int a = 1; a <= 4; ++a)
+            for (int b = 2; b <= 4; ++b)
+                if (a * b <= m)
+                    push("plates", {double(b), double(a)},
+                         "There are " + T(b) + " plates. Each plate has " + T(a) +
+                             " {T}. Which picture shows how many {T} there are in all?",
+                         a * b, T(b) + " × " + T(a),
+                         "Count " + T(a) + " for every plate, " + T(b) +
+                             " times: " + kit::joinNumbers(std::vector<int>(b, a), " + ") + " = " +
+                             T(a * b) + ".",
+                         {{double(a + b), "that adds the plates to the things on one plate."},
+                          {double(a * b - a), "that leaves out one plate."},
+                          {double(a), "that is what is on one plate."}});
+        for (int a = 3; a <= m; ++a)
+            for (int b = 1; b < a; ++b)
+                for (int c = 2; c <= 4; ++c)
+                    if (a - b + c <= m && c != b)
+                        push("gave-then-got", {double(a), double(b), double(c)},
+                             "{N} had " + T(a) + " {T}. {P} gave " + T(b) + " away and then got " +
+                                 T(c) + " more. Which picture shows how many {T} {N} has now?",
+                             a - b + c, T(a) + " − " + T(b) + " + " + T(c),
+                             "First take away: " + T(a) + " − " + T(b) + " = " + T(a - b) +
+                                 ". Then add: " + T(a - b) + " + " + T(c) + " = " + T(a - b + c) +
+                                 ".",
+                             {{double(a - b), "that forgets the " + T(c) + " {N} got."},
+                              {double(a + c), "that forgets the " + T(b) + " {N} gave away."},
+                              {double(a - b + c + 1), "that is one too many."}});
+        for (int a = 1; a < m; ++a)
+            for (int b = 2; a + b <= m; ++b)
+                push("at-first", {double(b), double(a)},
+                     "{N} had some {T}. {P} gave " + T(b) + " away and has " + T(a) +
+                         " left. Which picture shows how many {T} {N} had at first?",
+                     a + b, T(a) + " + " + T(b),
+                     "Give back the " + T(b) + " {N} gave away: " + T(a) + " + " + T(b) + " = " +
+                         T(a + b) + ".",
+                     {{double(a), "that is how many are left, not how many {N} had."},
+                      {double(std::abs(a - b)), "that takes away again instead of giving back."},
+                      {double(b), "that is how many {N} gave away."}});
+        break;
     }
     return out;
 }
 
-// Grades 6 to 8: stories with temperatures below zero, percents, fractions of what is left,
-// prices in dollars and cents, and rates; {N}, {M} and {P} as in the stories above.
-struct Worked {
-    std::string text;
-    std::string expr; // the working, as the checker reads it
-    double answer = 0;
-    std::string why;
-    std::vector<num::Miss> misses;
-};
+// ---- grades 3 to 5: stories read, one and two steps.
 
-std::string d2(double v) {
-    return num::text(v);
+std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
+    const double f = kit::levelFraction(pack); // 0 at grade 3, 1/3 at grades 4-5
+    const int big = 60 + static_cast<int>(120 * f);
+    std::vector<Problem> out;
+    auto push = [&](std::string story, std::vector<double> nums, std::string text, double answer,
+                    std::string expr, std::string why, std::vector<Miss> misses) {
+        out.push_back({std::move(story), std::move(nums), std::move(text), std::move(expr), answer,
+                       std::move(why), std::move(misses)});
+    };
+    switch (d) {
+    case 1:
+        for (int a = 31; a <= big; a += 3)
+            for (int b = 12; b + 9 <= a; b += 5) {
+                std::vector<Miss> misses{{double(a + b),
+                                          "that adds the two amounts; how many more means the gap "
+                                          "between them."}};
+                if (noRegroup(a, b) != a - b)
+                    misses.push_back({double(noRegroup(a, b)),
+                                      "that takes the smaller digit from the larger in each place; "
+                                      "" + T(a) +
+                                          " has too few ones, so regroup a ten."});
+                misses.push_back({double(b), "that is how many {M} has."});
+                push("how-many-more", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {M} has " + T(b) +
+                         " {T}. How many more {T} does "
+                         "{N} have than {M}?",
+                     a - b, T(a) + " − " + T(b),
+                     "How many more is the difference: " + T(a) + " − " + T(b) + " = " + T(a - b) +
+                         ".",
+                     misses);
+            }
+        for (int a = 4; a <= 8 + static_cast<int>(6 * f); ++a)
+            for (int b = 6; b <= 12; ++b)
+                push("rows", {double(a), double(b)},
+                     "A hall has " + T(a) + " rows of chairs with " + T(b) +
+                         " chairs in each row. How many chairs are in the hall?",
+                     a * b, T(a) + " × " + T(b),
+                     "Equal rows: " + T(a) + " rows of " + T(b) + " is " + T(a) + " × " + T(b) +
+                         " = " + T(a * b) + ".",
+                     {{double(a + b), "that adds the rows to the chairs in one row."},
+                      {double(a * b - b), "that leaves out one row."},
+                      {double(a * b + a), "that counts one chair too many in every row."}});
+        for (int a = 14; a <= big / 2 + 10; a += 3)
+            for (int b = 9; b <= 40; b += 4)
+                push("gave-left", {double(b), double(a)},
+                     "{N} gave away " + T(b) + " {T} and has " + T(a) +
+                         " left. How many {T} did {N} have at first?",
+                     a + b, T(a) + " + " + T(b),
+                     "Put back what was given away: " + T(a) + " + " + T(b) + " = " + T(a + b) +
+                         ".",
+                     {{double(std::abs(a - b)),
+                       "that takes away again; to go back to the start, add what was given away."},
+                      {double(a), "that is how many are left."},
+                      {double(a + b + 10), ""}});
+        break;
+    case 2:
+        for (int b = 4; b <= 9; ++b)
+            for (int a = 2 * b + 1; a <= (7 + static_cast<int>(6 * f)) * b; a += 2) {
+                const int r = a % b, q = a / b;
+                if (r == 0)
+                    continue;
+                push("vans", {double(a), double(b)},
+                     T(a) + " children are going on a trip. Each van holds " + T(b) +
+                         " children. How many vans are needed so that every child has a seat?",
+                     q + 1, "(" + T(a) + " − " + T(r) + ") ÷ " + T(b) + " + 1",
+                     T(a) + " ÷ " + T(b) + " = " + T(q) + " remainder " + T(r) + ". " + T(q) +
+                         " full vans leave " + T(r) +
+                         " children, who need one more van: " + T(q + 1) + ".",
+                     {{double(q), "that leaves the last " + T(r) + " children without a seat."},
+                      {double(r), "that is the children left over, not the vans."},
+                      {double(q + 2), "that is one van too many."}});
+            }
+        for (int b = 3; b <= 9; ++b)
+            for (int a = 2 * b + 1; a <= (8 + static_cast<int>(6 * f)) * b; a += 3) {
+                const int r = a % b, q = a / b;
+                if (r == 0 || r == q || b - r == q)
+                    continue;
+                push("left-over", {double(a), double(b)},
+                     "{N} puts " + T(a) + " {T} into bags of " + T(b) +
+                         ". {P} fills as many bags as {p} can. How many {T} are left over?",
+                     r, T(a) + " − " + T(b) + " × " + T(q),
+                     T(q) + " bags of " + T(b) + " hold " + T(q * b) + ", and " + T(a) + " − " +
+                         T(q * b) + " = " + T(r) + " are left over.",
+                     {{double(q), "that is the number of full bags, not the things left over."},
+                      {double(b - r), "that is how many more would fill another bag."},
+                      {double(r + 1), ""}});
+            }
+        for (int k = 2; k <= 6; ++k)
+            for (int a = 3 * k; a <= 36 + static_cast<int>(60 * f); a += k) {
+                if (a % k != 0)
+                    continue;
+                std::vector<Miss> misses{
+                    {double(a - a / k), "that is how many {N} keeps, not what {M} gets."}};
+                if (a % (k + 1) == 0)
+                    misses.push_back({double(a / (k + 1)), "that splits into " + T(k + 1) +
+                                                               " equal parts, not " + T(k) + "."});
+                misses.push_back({double(a / k + k), ""});
+                push("fraction-given", {double(a), double(k)},
+                     "{N} has " + T(a) + " {T}. {P} gives " + fractionWords(1, k) +
+                         " of them to {M}. How many {T} does {M} get?",
+                     a / k, T(a) + " ÷ " + T(k),
+                     kit::capitalized(fractionWords(1, k)) + " of " + T(a) + " means " + T(a) +
+                         " split into " + T(k) + " equal parts: " + T(a) + " ÷ " + T(k) + " = " +
+                         T(a / k) + ".",
+                     misses);
+            }
+        break;
+    case 3: {
+        struct Coin {
+            const char* many;
+            int cents;
+        };
+        const std::vector<std::pair<Coin, Coin>> pairs{{{"quarters", 25}, {"dimes", 10}},
+                                                       {{"quarters", 25}, {"nickels", 5}},
+                                                       {{"dimes", 10}, {"nickels", 5}},
+                                                       {{"quarters", 25}, {"pennies", 1}}};
+        for (const auto& [c1, c2] : pairs)
+            for (int x = 2; x <= 7; ++x)
+                for (int y = 2; y <= 8; ++y) {
+                    const int v = x * c1.cents + y * c2.cents;
+                    if (x == y)
+                        continue;
+                    push("coins", {double(x), double(c1.cents), double(y), double(c2.cents)},
+                         "{N} has " + T(x) + " " + c1.many + " and " + T(y) + " " + c2.many +
+                             ". How many cents does {N} have?",
+                         v, T(x) + " × " + T(c1.cents) + " + " + T(y) + " × " + T(c2.cents),
+                         T(x) + " " + c1.many + " are " + T(x) + " × " + T(c1.cents) + " = " +
+                             T(x * c1.cents) + " cents and " + T(y) + " " + c2.many + " are " +
+                             T(y * c2.cents) + " cents; together " + T(v) + " cents.",
+                         {{double(x * c2.cents + y * c1.cents),
+                           "that mixes up which coin is worth what."},
+                          {double(x + y), "that counts the coins, not the cents they are worth."},
+                          {double(v + 5), ""}});
+                }
+        for (int k = 2; k <= 6; ++k)
+            for (int a = 15; a <= 95; a += 5)
+                for (int dollars = 1; dollars <= 5; ++dollars) {
+                    const int cost = k * a, change = 100 * dollars - cost;
+                    if (change <= 0 || change >= 100)
+                        continue;
+                    push("change", {double(k), double(a), double(dollars)},
+                         "{N} buys " + T(k) + " pencils that cost " + T(a) +
+                             " cents each. {P} "
+                             "pays with " +
+                             T(dollars) + " dollars. How many cents of change does {N} get?",
+                         change, T(dollars) + " × 100 − " + T(k) + " × " + T(a),
+                         "The pencils cost " + T(k) + " × " + T(a) + " = " + T(cost) + " cents. " +
+                             T(dollars) + " dollars are " + T(100 * dollars) + " cents, and " +
+                             T(100 * dollars) + " − " + T(cost) + " = " + T(change) + ".",
+                         {{double(100 * dollars - a), "that pays for only one pencil."},
+                          {double(cost), "that is what the pencils cost, not the change."},
+                          {double(change + 10), ""}});
+                }
+        for (int h = 1; h <= 8; ++h)
+            for (int m1 = 5; m1 <= 55; m1 += 10)
+                for (int len = 35 + m1 % 20; len <= 90 + static_cast<int>(60 * f); len += 15) {
+                    const int end = h * 60 + m1 + len;
+                    const int h2 = end / 60, m2 = end % 60;
+                    if (h2 == h || h2 > 11)
+                        continue;
+                    const int slip = (h2 * 100 + m2) - (h * 100 + m1);
+                    const auto clock = [](int hh, int mm) {
+                        return T(hh) + ":" + (mm < 10 ? "0" : "") + T(mm);
+                    };
+                    push("movie", {double(h), double(m1), double(h2), double(m2)},
+                         "A movie starts at " + clock(h, m1) + " and ends at " + clock(h2, m2) +
+                             ". How many minutes long is the movie?",
+                         len, "(" + T(h2) + " − " + T(h) + ") × 60 + " + T(m2) + " − " + T(m1),
+                         "From " + clock(h, m1) + " to " + clock(h + 1, 0) + " is " + T(60 - m1) +
+                             " minutes" +
+                             (h2 > h + 1
+                                  ? ", then " + T(60 * (h2 - h - 1)) + " minutes to " + clock(h2, 0)
+                                  : "") +
+                             ", and " + T(m2) + " more to " + clock(h2, m2) + ": " + T(len) +
+                             " minutes.",
+                         {{double(slip), "that subtracts the times like ordinary numbers, but an "
+                                         "hour has 60 minutes, not 100."},
+                          {double(60 * (h2 - h)), "that counts only the hours."},
+                          {double(len + 10), ""}});
+                }
+        break;
+    }
+    case 4:
+        for (int a = 4; a <= 9 + static_cast<int>(3 * f); ++a)
+            for (int b = 3; b <= 8; ++b)
+                for (int c = 5; c < a * b - 4; c += 7)
+                    push("packs-give", {double(b), double(a), double(c)},
+                         "{N} buys " + T(b) + " packs of {T}. Each pack has " + T(a) +
+                             ". {P} gives away " + T(c) + ". How many {T} does {N} have left?",
+                         a * b - c, "(" + T(b) + " × " + T(a) + ") − " + T(c),
+                         "First the packs: " + T(b) + " × " + T(a) + " = " + T(a * b) +
+                             ". Then take away " + T(c) + ": " + T(a * b - c) + ".",
+                         {{double(a * b), "that forgets the " + T(c) + " given away."},
+                          {double(a + b - c > 0 ? a + b - c : a * b + c),
+                           a + b - c > 0 ? "that adds the packs and the size of a pack instead "
+                                           "of multiplying."
+                                         : "that adds the ones given away."},
+                          {double(a * b + c), "that adds the ones given away."}});
+        for (int a = 12; a <= 40 + static_cast<int>(60 * f); a += 3)
+            for (int b = 5; b <= 25; b += 4)
+                push("more-together", {double(a), double(b)},
+                     "{N} has " + T(a) + " {T}. {M} has " + T(b) +
+                         " more than {N}. How many {T} do they have together?",
+                     2 * a + b, T(a) + " + " + T(a) + " + " + T(b),
+                     "First {M}: " + T(a) + " + " + T(b) + " = " + T(a + b) +
+                         ". Together: " + T(a) + " + " + T(a + b) + " = " + T(2 * a + b) + ".",
+                     {{double(a + b), "that is how many {M} has, not both of them together."},
+                      {double(2 * a), "that forgets {M}'s " + T(b) + " more."},
+                      {double(2 * a + 2 * b), ""}});
+        for (int k : {3, 4, 5, 8})
+            for (int j = 2; j < k; ++j) {
+                if (std::gcd(j, k) != 1)
+                    continue;
+                for (int a = 2 * k; a <= 40 + static_cast<int>(40 * f); a += k) {
+                    const int given = a / k * j;
+                    std::vector<Miss> misses{{double(given),
+                                              "that is how many were given away, not how many are "
+                                              "left."}};
+                    if (a - j != a - given)
+                        misses.push_back({double(a - j), "that takes away " + T(j) + ", not " +
+                                                             fractionWords(j, k) + " of them."});
+                    misses.push_back({double(a / k),
+                                      "that is one " + std::string(fractionWords(1, k).substr(4)) +
+                                          ", not what is left."});
+                    push("fraction-left", {double(a), double(j), double(k)},
+                         "{N} had " + T(a) + " {T}. {P} gave " + fractionWords(j, k) +
+                             " of them away. How many {T} does {N} have left?",
+                         a - given, T(a) + " − " + T(a) + " ÷ " + T(k) + " × " + T(j),
+                         "One " + fractionWords(1, k).substr(4) + " of " + T(a) + " is " +
+                             T(a / k) + ", so " + fractionWords(j, k) + " is " + T(given) + ". " +
+                             T(a) + " − " + T(given) + " = " + T(a - given) + " are left.",
+                         misses);
+                }
+            }
+        break;
+    default:
+        for (int b = 4; b <= 8; ++b)
+            for (int a = 2 * b + 1; a <= (7 + static_cast<int>(6 * f)) * b; a += 2) {
+                const int r = a % b, q = a / b;
+                if (r == 0 || b - r == r || b - r == q + 1)
+                    continue;
+                push("empty-seats", {double(a), double(b)},
+                     T(a) + " students come to a party. Each table seats " + T(b) +
+                         ". They use as few tables as they can. How many seats are left empty?",
+                     b - r,
+                     "(" + T(a) + " − " + T(r) + ") ÷ " + T(b) + " × " + T(b) + " + " + T(b) +
+                         " − " + T(a),
+                     T(a) + " ÷ " + T(b) + " = " + T(q) + " remainder " + T(r) + ", so they need " +
+                         T(q + 1) + " tables with " + T((q + 1) * b) + " seats, and " +
+                         T((q + 1) * b) + " − " + T(a) + " = " + T(b - r) + " are empty.",
+                     {{double(r), "that is the students at the last table, not the empty "
+                                  "seats."},
+                      {double(q + 1), "that is the number of tables."},
+                      {double(b - r + b), ""}});
+            }
+        for (int a = 8; a <= 25 + static_cast<int>(20 * f); ++a)
+            for (int b = 3; b <= 9; b += 2)
+                push("three-days", {double(a), double(b)},
+                     "{N} read " + T(a) +
+                         " pages on Monday. On Tuesday {p} read twice as many "
+                         "pages as on Monday. On Wednesday {p} read " +
+                         T(b) +
+                         " fewer pages than on Tuesday. How many pages did {N} read in the three "
+                         "days?",
+                     5 * a - b, T(a) + " + 2 × " + T(a) + " + 2 × " + T(a) + " − " + T(b),
+                     "Tuesday: 2 × " + T(a) + " = " + T(2 * a) + ". Wednesday: " + T(2 * a) +
+                         " − " + T(b) + " = " + T(2 * a - b) + ". In all: " + T(a) + " + " +
+                         T(2 * a) + " + " + T(2 * a - b) + " = " + T(5 * a - b) + ".",
+                     {{double(5 * a + b), "that adds the " + T(b) +
+                                              " pages instead of taking "
+                                              "them away."},
+                      {double(3 * a + (2 * a - b) - a),
+                       "that counts Tuesday as " + T(a) + " pages instead of twice as many."},
+                      {double(2 * a - b), "that is only Wednesday's pages."}});
+        for (int k : {2, 3, 4, 5})
+            for (int a = 4 * k; a <= 40 + static_cast<int>(40 * f); a += k)
+                for (int b = 3; b < a - a / k - 2; b += 4) {
+                    const int left = a - a / k - b;
+                    push("fraction-and-more", {double(a), double(k), double(b)},
+                         "{N} had " + T(a) + " {T}. {P} gave " + fractionWords(1, k) +
+                             " of them to {M} and " + T(b) +
+                             " to a friend. How many {T} does {N} have left?",
+                         left, T(a) + " − " + T(a) + " ÷ " + T(k) + " − " + T(b),
+                         kit::capitalized(fractionWords(1, k)) + " of " + T(a) + " is " + T(a / k) +
+                             ". " + T(a) + " − " + T(a / k) + " − " + T(b) + " = " + T(left) + ".",
+                         {{double(a - a / k), "that forgets the " + T(b) + " given to the friend."},
+                          {double(a / k + b), "that is how many were given away."},
+                          {double(a - k - b), "that takes away " + T(k) + ", not " +
+                                                  fractionWords(1, k) + " of them."}});
+                }
+        break;
+    }
+    return out;
 }
 
-std::vector<Worked> middleProblems(const PackContext& pack, int d) {
-    std::vector<Worked> out;
+// ---- grades 6 to 8: negatives, percents, ratios, rates, averages, working backwards.
+
+std::vector<Problem> middleProblems(const PackContext& pack, int d) {
     const double f = std::clamp((kit::gradeOf(pack) - 6) / 1.5, 0.0, 1.0);
+    std::vector<Problem> out;
+    auto push = [&](std::string story, std::vector<double> nums, std::string text, double answer,
+                    std::string expr, std::string why, std::vector<Miss> misses) {
+        out.push_back({std::move(story), std::move(nums), std::move(text), std::move(expr), answer,
+                       std::move(why), std::move(misses)});
+    };
     switch (d) {
-    case 1: // below zero
-        for (int a = 2; a <= 9; ++a)
-            for (int b = a + 3; b <= a + 14 + static_cast<int>(6 * f); b += 2) {
-                const int v = a - b;
-                out.push_back(
-                    {"At noon the temperature was " + d2(a) +
-                         " degrees. By midnight it had dropped " + d2(b) +
-                         " degrees. What was the temperature at midnight, in degrees?",
-                     d2(a) + " − " + d2(b),
-                     double(v),
-                     "Dropping " + d2(b) + " from " + d2(a) + " goes past zero: " + d2(a) + " − " +
-                         d2(b) + " = " + d2(v) + ".",
-                     {{double(b - a), "the temperature went below zero, so it is negative."},
-                      {double(a + b), "that adds the drop instead of taking it away."},
-                      {double(v - 1), ""}}});
-            }
+    case 1:
+        for (int a = -12; a <= -2; a += 2)
+            for (int b = 5; b <= 15; b += 2)
+                for (int c = a + b + 3; c <= a + b + 18; c += 3) {
+                    const int v = a + b - c;
+                    push("temperature", {double(a), double(b), double(c)},
+                         "At 6 a.m. the temperature was " + T(a) +
+                             " degrees. By noon it had "
+                             "risen " +
+                             T(b) + " degrees. By midnight it had fallen " + T(c) +
+                             " degrees from the noon temperature. What was the temperature at "
+                             "midnight, in degrees?",
+                         v, W(a) + " + " + T(b) + " − " + T(c),
+                         "At noon: " + T(a) + " + " + T(b) + " = " + T(a + b) +
+                             " degrees. At midnight: " + T(a + b) + " − " + T(c) + " = " + T(v) +
+                             " degrees, below zero.",
+                         {{double(-v), "the temperature ends below zero, so it is negative."},
+                          {double(a - b - c), "that makes the rise a fall."},
+                          {double(a + b + c), "that makes the fall a rise."}});
+                }
+        for (int a = -300; a <= -60; a += 30)
+            for (int b = 25; b <= 95; b += 35)
+                for (int c = 40; c <= 160; c += 30) {
+                    const int v = a + b - c;
+                    push("submarine", {double(a), double(b), double(c)},
+                         "A submarine is at an elevation of " + T(a) + " meters. It rises " + T(b) +
+                             " meters, then dives " + T(c) +
+                             " meters. What is its elevation now, in meters?",
+                         v, W(a) + " + " + T(b) + " − " + T(c),
+                         "Rising adds and diving subtracts: " + T(a) + " + " + T(b) + " − " + T(c) +
+                             " = " + T(v) + " meters.",
+                         {{double(-v), "it is below sea level, so its elevation is negative."},
+                          {double(a - b + c), "that goes down when it rises and up when it dives."},
+                          {double(a + b + c), "that treats the dive as a rise."}});
+                }
+        for (int a = -15; a <= -3; ++a)
+            for (int b = 4; b <= 20 + static_cast<int>(10 * f); b += 2)
+                if (b != -a)
+                    push("range", {double(a), double(b)},
+                         "The lowest temperature one week was " + T(a) +
+                             " degrees and the highest was " + T(b) +
+                             " degrees. How many degrees warmer was the highest than the lowest?",
+                         b - a, T(b) + " − " + W(a),
+                         "From " + T(a) + " up to 0 is " + T(-a) + " degrees, and from 0 up to " +
+                             T(b) + " is " + T(b) + " more: " + T(b) + " − " + W(a) + " = " +
+                             T(b - a) + ".",
+                         {{double(b + a), "that takes " + T(-a) + " from " + T(b) +
+                                              ", but the warming passes zero: add the two "
+                                              "distances from zero."},
+                          {double(b), "that counts only from zero."},
+                          {double(b - a + 1), ""}});
         break;
-    case 2: // percent off
-        for (int price : {20, 40, 60, 80, 120, 160, 200, 240})
-            for (int pc : {10, 20, 25, 50, 75}) {
-                const double off = price * pc / 100.0;
-                const double v = price - off;
-                out.push_back({"A game costs " + d2(price) + " dollars. It is on sale for " +
-                                   d2(pc) + "% off. How many dollars does it cost on sale?",
-                               d2(price) + " − " + d2(price) + " × " + d2(pc) + " ÷ 100",
-                               v,
-                               d2(pc) + "% of " + d2(price) + " is " + d2(off) +
-                                   " dollars off, and " + d2(price) + " − " + d2(off) + " = " +
-                                   d2(v) + ".",
-                               {{off, "that is the money taken off, not the sale price."},
-                                {double(price - pc),
-                                 "that takes off " + d2(pc) + " dollars, not " + d2(pc) + "%."},
-                                {price + off, "that adds the discount."}}});
-            }
-        break;
-    case 3: // a fraction, then a fraction of the rest
-        for (int a = 24; a <= 96 + static_cast<int>(48 * f); a += 12)
-            for (const auto& [first, firstWords, second, secondWords] :
-                 std::vector<std::tuple<int, std::string, int, std::string>>{
-                     {4, "one fourth", 3, "one third"},
-                     {3, "one third", 4, "one fourth"},
-                     {2, "half", 3, "one third"},
-                     {4, "one fourth", 2, "half"}}) {
-                if (a % (first * second) != 0)
+    case 2:
+        for (int price = 20; price <= 240; price += 20)
+            for (int pc : {10, 15, 20, 25, 30, 40}) {
+                const double off = price * pc / 100.0, v = price - off;
+                if (!twoPlaces(v))
                     continue;
-                const int rest = a - a / first;
-                const int v = rest - rest / second;
-                out.push_back(
-                    {"{N} had " + d2(a) + " {T}. {P} gave " + firstWords +
-                         " of them to {M}, then " + secondWords +
-                         " of the rest to a friend. How many {T} does {N} have left?",
-                     "(" + d2(a) + " − " + d2(a) + " ÷ " + d2(first) + ") − (" + d2(a) + " − " +
-                         d2(a) + " ÷ " + d2(first) + ") ÷ " + d2(second),
-                     double(v),
-                     kit::capitalized(firstWords) + " of " + d2(a) + " is " + d2(a / first) +
-                         ", which leaves " + d2(rest) + ". " + kit::capitalized(secondWords) +
-                         " of " + d2(rest) + " is " + d2(rest / second) + ", which leaves " +
-                         d2(v) + ".",
-                     {{double(a - a / first - a / second),
-                       "that takes " + secondWords + " of all " + d2(a) + ", not of the rest."},
-                      {double(rest), "that stops after the first gift."},
-                      {double(rest / second), "that is what the friend got, not what is left."}}});
+                push("discount", {double(price), double(pc)},
+                     "A jacket costs " + T(price) + " dollars. It is on sale for " + T(pc) +
+                         "% off. What is the sale price, in dollars?",
+                     v, T(price) + " − " + T(price) + " × " + T(pc) + " ÷ 100",
+                     T(pc) + "% of " + T(price) + " is " + T(off) + " dollars off, and " +
+                         T(price) + " − " + T(off) + " = " + T(v) + ".",
+                     {{off, "that is the money taken off, not the sale price."},
+                      {double(price - pc),
+                       "that takes off " + T(pc) + " dollars, not " + T(pc) + "%."},
+                      {price + off, "that adds the discount."}});
             }
-        break;
-    case 4: // prices with cents
-        for (double price : {0.75, 1.25, 1.5, 2.25, 2.5, 3.75, 4.5})
+        for (const auto& [r, s] : std::vector<std::pair<int, int>>{
+                 {2, 3}, {3, 2}, {3, 4}, {4, 3}, {3, 5}, {5, 3}, {2, 5}, {4, 5}, {5, 4}, {5, 7}})
+            for (int n = 2 * (r + s); n <= 72 + static_cast<int>(36 * f); n += r + s)
+                for (const bool girls : {true, false}) {
+                    const int part = n / (r + s), v = (girls ? s : r) * part;
+                    push(girls ? "ratio-girls" : "ratio-boys", {double(r), double(s), double(n)},
+                         "The ratio of boys to girls in a club is " + T(r) + ":" + T(s) +
+                             ". There are " + T(n) + " students in the club. How many " +
+                             (girls ? "girls" : "boys") + " are in the club?",
+                         v, T(n) + " ÷ " + T(r + s) + " × " + T(girls ? s : r),
+                         T(r) + " + " + T(s) + " = " + T(r + s) + " equal parts make " + T(n) +
+                             " students, so a part is " + T(part) + ". The " +
+                             (girls ? "girls" : "boys") + " are " + T(girls ? s : r) +
+                             " parts: " + T(v) + ".",
+                         {{double((girls ? r : s) * part),
+                           "that is the number of " + std::string(girls ? "boys" : "girls") + "."},
+                          {double(part), "that is one part, not " + T(girls ? s : r) + " parts."},
+                          {double(n - (girls ? s : r)), "that takes the ratio's number away from "
+                                                        "the students."}});
+                }
+        for (int speed = 30; speed <= 65; speed += 5)
+            for (double h : {2.0, 3.0, 4.0, 1.5, 2.5})
+                for (double k : {3.0, 5.0, 6.0, 3.5, 4.5}) {
+                    const double dist = speed * h, v = speed * k;
+                    if (!num::isWhole(dist) || k == h || !num::isWhole(v))
+                        continue;
+                    push("rate", {dist, h, k},
+                         "A car travels " + T(dist) + " miles in " + T(h) +
+                             " hours. At the same speed, how many miles does it travel in " + T(k) +
+                             " hours?",
+                         v, T(dist) + " ÷ " + T(h) + " × " + T(k),
+                         "In one hour it goes " + T(dist) + " ÷ " + T(h) + " = " + T(speed) +
+                             " miles, so in " + T(k) + " hours " + T(speed) + " × " + T(k) + " = " +
+                             T(v) + " miles.",
+                         {{dist * h / k, "that sets up the ratio upside down: more hours means "
+                                         "more miles, not fewer."},
+                          {double(speed), "that is the distance in one hour."},
+                          {dist * k, "that multiplies the whole trip by " + T(k) + "."}});
+                }
+        for (double price : {0.75, 1.25, 1.5, 2.25, 2.5, 3.75, 4.5, 1.35, 2.15})
             for (int n = 2; n <= 6; ++n)
                 for (int bill : {10, 20}) {
-                    const double cost = price * n;
+                    const double cost = num::tidy(price * n);
                     if (cost >= bill || cost < bill / 4.0)
                         continue;
-                    const double v = bill - cost;
-                    out.push_back({"{N} buys " + d2(n) + " notebooks at " + d2(price) +
-                                       " dollars each and pays with a " + d2(bill) +
-                                       " dollar bill. How many dollars of change does {N} get?",
-                                   d2(bill) + " − " + d2(n) + " × " + d2(price),
-                                   v,
-                                   "The notebooks cost " + d2(n) + " × " + d2(price) + " = " +
-                                       d2(cost) + " dollars, and " + d2(bill) + " − " + d2(cost) +
-                                       " = " + d2(v) + ".",
-                                   {{cost, "that is what the notebooks cost, not the change."},
-                                    {bill - price, "that pays for one notebook only."},
-                                    {num::tidy(v + 0.5), ""}}});
+                    const double v = num::tidy(bill - cost);
+                    push("notebooks", {double(n), price, double(bill)},
+                         "{N} buys " + T(n) + " notebooks at " + T(price) +
+                             " dollars each and pays with a " + T(bill) +
+                             " dollar bill. How many dollars of change does {N} get?",
+                         v, T(bill) + " − " + T(n) + " × " + T(price),
+                         "The notebooks cost " + T(n) + " × " + T(price) + " = " + T(cost) +
+                             " dollars, and " + T(bill) + " − " + T(cost) + " = " + T(v) + ".",
+                         {{bill - price, "that pays for one notebook only."},
+                          {cost, "that is what the notebooks cost, not the change."},
+                          {num::tidy(v + 1), ""}});
                 }
         break;
-    default: // rates, and a missing score for an average
-        for (double cups : {1.5, 2.0, 2.5, 3.0})
-            for (int batch : {6, 8, 12})
-                for (int want : {3, 4, 9, 18, 20, 30}) {
-                    if (want == batch)
+    case 3:
+        for (int a = 24; a <= 96 + static_cast<int>(48 * f); a += 12)
+            for (const auto& [first, second] :
+                 std::vector<std::pair<int, int>>{{4, 3}, {3, 4}, {2, 3}, {4, 2}, {3, 2}, {6, 5}}) {
+                if (a % (first * second) != 0)
+                    continue;
+                const int rest = a - a / first, v = rest - rest / second;
+                push("fraction-of-rest", {double(a), double(first), double(second)},
+                     "{N} had " + T(a) + " {T}. {P} gave " + fractionWords(1, first) +
+                         " of them to {M}, then " + fractionWords(1, second) +
+                         " of the rest to a friend. How many {T} does {N} have left?",
+                     v,
+                     "(" + T(a) + " − " + T(a) + " ÷ " + T(first) + ") − (" + T(a) + " − " + T(a) +
+                         " ÷ " + T(first) + ") ÷ " + T(second),
+                     kit::capitalized(fractionWords(1, first)) + " of " + T(a) + " is " +
+                         T(a / first) + ", which leaves " + T(rest) + ". " +
+                         kit::capitalized(fractionWords(1, second)) + " of " + T(rest) + " is " +
+                         T(rest / second) + ", which leaves " + T(v) + ".",
+                     {{double(a - a / first - a / second),
+                       "that takes " + fractionWords(1, second) + " of all " + T(a) +
+                           ", not of the rest."},
+                      {double(rest), "that stops after the first gift."},
+                      {double(rest / second), "that is what the friend got, not what is left."}});
+            }
+        for (int mean = 78; mean <= 90; mean += 3)
+            for (int a : {72, 79, 86, 93})
+                for (int b : {68, 81, 88, 95})
+                    for (int c : {74, 83, 90}) {
+                        const int v = 4 * mean - a - b - c, gap = 3 * mean - a - b - c;
+                        if (v < 60 || v > 100 || gap == 0 || mean - gap == v)
+                            continue;
+                        push("average-needed", {double(a), double(b), double(c), double(mean)},
+                             "{N}'s scores on three tests were " + T(a) + ", " + T(b) + " and " +
+                                 T(c) +
+                                 ". What score on the fourth test makes the average of all four " +
+                                 T(mean) + "?",
+                             v, T(mean) + " × 4 − " + T(a) + " − " + T(b) + " − " + T(c),
+                             "An average of " + T(mean) + " over four tests means " + T(mean) +
+                                 " × 4 = " + T(4 * mean) + " points in all. The three tests have " +
+                                 T(a + b + c) + ", so the fourth needs " + T(4 * mean) + " − " +
+                                 T(a + b + c) + " = " + T(v) + ".",
+                             {{double(mean), "that is the average wanted, not the score needed."},
+                              {double(mean - gap), "that goes the wrong way from the average."},
+                              {double(v + 4), ""}});
+                    }
+        for (int n : {200, 300, 400, 500, 600, 800})
+            for (int p : {15, 20, 25, 30, 35, 40, 45})
+                for (int q : {10, 15, 20, 25}) {
+                    if (p + q >= 90 || p == q || !num::isWhole(n * (100.0 - p - q) / 100) ||
+                        !num::isWhole(n * p / 100.0))
                         continue;
-                    const double v = cups / batch * want;
-                    if (!num::isWhole(v * 8))
-                        continue;
-                    out.push_back({d2(cups) + " cups of flour make " + d2(batch) +
-                                       " muffins. How many cups of flour make " + d2(want) +
-                                       " muffins?",
-                                   d2(cups) + " ÷ " + d2(batch) + " × " + d2(want),
-                                   num::tidy(v),
-                                   "One muffin needs " + d2(cups) + " ÷ " + d2(batch) +
-                                       " cups, so " + d2(want) + " muffins need that times " +
-                                       d2(want) + ", which is " + d2(v) + " cups.",
-                                   {{cups + (want - batch), "that adds the extra muffins as if "
-                                                            "they were cups."},
-                                    {num::tidy(cups * want / 2), "that takes half a cup for each "
-                                                                 "muffin."},
-                                    {num::tidy(v * 2), "twice too much."}}});
+                    const double v = n * (100.0 - p - q) / 100;
+                    push("bus-percent", {double(n), double(p), double(q)},
+                         "At a school of " + T(n) + " students, " + T(p) + "% walk to school and " +
+                             T(q) +
+                             "% ride a bike. The rest come by bus. How many students come "
+                             "by bus?",
+                         v, T(n) + " × (100 − " + T(p) + " − " + T(q) + ") ÷ 100",
+                         "The bus takes 100% − " + T(p) + "% − " + T(q) + "% = " + T(100 - p - q) +
+                             "% of the students: " + T(100 - p - q) + "% of " + T(n) + " is " +
+                             T(v) + ".",
+                         {{n * (p + q) / 100.0, "that is the walkers and riders together."},
+                          {double(100 - p - q), "that is the percent, not the number of "
+                                                "students."},
+                          {double(n - p - q), "that takes the percents away as if they were "
+                                              "students."}});
                 }
-        for (int mean = 80; mean <= 90; mean += 5)
-            for (int a : {72, 78, 85})
-                for (int b : {81, 88, 94}) {
-                    const int c = 3 * mean - a - b + 6;
-                    const int v = 4 * mean - a - b - c;
-                    if (v < 50 || v > 100)
-                        continue;
-                    out.push_back({"{N}'s scores on three tests were " + d2(a) + ", " + d2(b) +
-                                       " and " + d2(c) +
-                                       ". What score on one more test makes the average of all "
-                                       "four " +
-                                       d2(mean) + "?",
-                                   d2(mean) + " × 4 − " + d2(a) + " − " + d2(b) + " − " + d2(c),
-                                   double(v),
-                                   "An average of " + d2(mean) + " over four tests means " +
-                                       d2(mean) + " × 4 = " + d2(4 * mean) +
-                                       " points in all. The three tests have " + d2(a + b + c) +
-                                       ", so the fourth needs " + d2(4 * mean) + " − " +
-                                       d2(a + b + c) + " = " + d2(v) + ".",
-                                   {{double(mean), "that is the average, not the score needed."},
-                                    {double(3 * mean - a - b - c + mean), "that aims at the "
-                                                                          "average of three "
-                                                                          "tests."},
-                                    {double(v + 4), ""}}});
+        break;
+    case 4:
+        for (int p : {40, 50, 60, 80, 120, 150, 200, 250})
+            for (int a : {10, 20, 25, 50}) {
+                const double up = p * (100.0 + a) / 100, v = up * (100.0 - a) / 100;
+                if (!twoPlaces(v) || !twoPlaces(up))
+                    continue;
+                push("up-down", {double(p), double(a)},
+                     "A bike costs " + T(p) + " dollars. Its price goes up by " + T(a) +
+                         "%, and later the new price goes down by " + T(a) +
+                         "%. What is the price now, in dollars?",
+                     num::tidy(v),
+                     T(p) + " × (100 + " + T(a) + ") ÷ 100 × (100 − " + T(a) + ") ÷ 100",
+                     "Up " + T(a) + "%: " + T(p) + " + " + T(p * a / 100.0) + " = " + T(up) +
+                         ". Down " + T(a) + "% of the new price: " + T(up) + " − " +
+                         T(up * a / 100) + " = " + T(v) + ".",
+                     {{double(p), "the fall is " + T(a) +
+                                      "% of a bigger price than the rise "
+                                      "was, so it does not come back to " +
+                                      T(p) + "."},
+                      {up, "that is the price after the rise only."},
+                      {num::tidy(p * (100.0 - a) / 100 * (100.0 - a) / 100),
+                       "that lowers the price twice."}});
+            }
+        for (const auto& [j1, k1, j2, k2] : std::vector<std::array<int, 4>>{{1, 3, 1, 4},
+                                                                            {1, 4, 1, 3},
+                                                                            {1, 2, 1, 3},
+                                                                            {1, 3, 1, 2},
+                                                                            {2, 5, 1, 3},
+                                                                            {1, 4, 2, 3},
+                                                                            {1, 5, 1, 4},
+                                                                            {3, 8, 1, 5}})
+            for (int r = 6; r <= 60; r += 3) {
+                const double x = r / ((1.0 - double(j1) / k1) * (1.0 - double(j2) / k2));
+                const double both = r / (1.0 - double(j1) / k1 - double(j2) / k2);
+                const double onlyFirst = r / (1.0 - double(j2) / k2);
+                if (!num::isWhole(x) || x > 200)
+                    continue;
+                std::vector<Miss> misses;
+                if (num::isWhole(both) && both > 0)
+                    misses.push_back({both, "that takes both fractions of the money at first, "
+                                            "but the second is a fraction of what was left."});
+                if (num::isWhole(onlyFirst))
+                    misses.push_back({onlyFirst, "that undoes only the lunch; the book still has "
+                                                 "to be undone."});
+                const double naive = r + r * double(j1) / k1 + r * double(j2) / k2;
+                if (twoPlaces(naive))
+                    misses.push_back({naive, "that adds the fractions of what was left, but the "
+                                             "fractions were of bigger amounts."});
+                if (misses.empty())
+                    continue;
+                const double afterBook = x - x * j1 / k1;
+                push("spent-backwards", {double(j1), double(k1), double(j2), double(k2), double(r)},
+                     "{N} spent " + fractionWords(j1, k1) + " of {H} money on a book and then " +
+                         fractionWords(j2, k2) + " of what was left on lunch. {P} had " + T(r) +
+                         " dollars left. How many dollars did {N} have at first?",
+                     x,
+                     T(r) + " ÷ (1 − " + T(j2) + " ÷ " + T(k2) + ") ÷ (1 − " + T(j1) + " ÷ " +
+                         T(k1) + ")",
+                     "Work backwards. After the book, lunch took " + fractionWords(j2, k2) +
+                         " and left " + T(r) + ", so " + T(r) + " is " +
+                         fractionWords(k2 - j2, k2) + " of " + T(afterBook) +
+                         ". Before the book, " + T(afterBook) + " is " +
+                         fractionWords(k1 - j1, k1) + " of " + T(x) + ".",
+                     misses);
+            }
+        for (int p : {10, 20, 25, 40, 50})
+            for (int s = 12; s <= 180; s += 6) {
+                const double x = s * 100.0 / (100 - p);
+                if (!num::isWhole(x) || !twoPlaces(s * (100.0 + p) / 100))
+                    continue;
+                push("before-discount", {double(p), double(s)},
+                     "After a " + T(p) + "% discount, a coat costs " + T(s) +
+                         " dollars. What was the price before the discount, in dollars?",
+                     x, T(s) + " ÷ (100 − " + T(p) + ") × 100",
+                     "The sale price is " + T(100 - p) +
+                         "% of the old price, so the old price is " + T(s) + " ÷ " + T(100 - p) +
+                         " × 100 = " + T(x) + " dollars.",
+                     {{num::tidy(s * (100.0 + p) / 100),
+                       "that adds " + T(p) + "% of the sale price, but the discount was " + T(p) +
+                           "% of the old, bigger price."},
+                      {double(s + p), "that adds " + T(p) + " dollars, not " + T(p) + "%."},
+                      {num::tidy(s * p / 100.0), "that is " + T(p) + "% of the sale price."}});
+            }
+        for (int n = 4; n <= 9; ++n)
+            for (int mean = 12; mean <= 30; mean += 3)
+                for (int up : {1, 2, 3}) {
+                    const int m2 = mean + up, v = (n + 1) * m2 - n * mean;
+                    push("average-added", {double(n), double(mean), double(m2)},
+                         "The average of " + T(n) + " numbers is " + T(mean) +
+                             ". When one more number is added, the average becomes " + T(m2) +
+                             ". What number was added?",
+                         v, T(n + 1) + " × " + T(m2) + " − " + T(n) + " × " + T(mean),
+                         "The " + T(n) + " numbers add up to " + T(n) + " × " + T(mean) + " = " +
+                             T(n * mean) + "; the " + T(n + 1) + " add up to " + T(n + 1) + " × " +
+                             T(m2) + " = " + T((n + 1) * m2) + ". The new number is " +
+                             T((n + 1) * m2) + " − " + T(n * mean) + " = " + T(v) + ".",
+                         {{double(n * m2 - n * mean),
+                           "that forgets there are now " + T(n + 1) + " numbers."},
+                          {double(m2), "that is the new average, not the number added."},
+                          {double(v - up), ""}});
                 }
+        for (const auto& [r, s] : std::vector<std::pair<int, int>>{
+                 {3, 2}, {4, 3}, {5, 3}, {5, 2}, {7, 4}, {5, 4}, {7, 5}})
+            for (int k = r - s; k <= 36; k += r - s) {
+                const int u = k / (r - s);
+                if (u < 2 || r * u > 150)
+                    continue;
+                push("ratio-change", {double(r), double(s), double(k)},
+                     "The ratio of cats to dogs at a shelter is " + T(r) + ":" + T(s) + ". After " +
+                         T(k) +
+                         " more dogs arrive, there are as many dogs as cats. How many cats are at "
+                         "the shelter?",
+                     r * u, T(k) + " ÷ (" + T(r) + " − " + T(s) + ") × " + T(r),
+                     "The " + T(k) + " new dogs make up the gap of " + T(r) + " − " + T(s) + " = " +
+                         T(r - s) + " parts, so a part is " + T(u) + ". The cats are " + T(r) +
+                         " parts: " + T(r * u) + ".",
+                     {{double(s * u), "that is the number of dogs before the new ones came."},
+                      {double(k * r), "that takes each new dog as a whole part."},
+                      {double((r + s) * u), "that is all the cats and dogs."}});
+            }
+        break;
+    default:
+        for (const auto& [v1, v2] : std::vector<std::pair<int, int>>{{30, 60},
+                                                                     {60, 30},
+                                                                     {40, 60},
+                                                                     {60, 40},
+                                                                     {20, 30},
+                                                                     {30, 20},
+                                                                     {36, 45},
+                                                                     {45, 36},
+                                                                     {50, 75},
+                                                                     {75, 50},
+                                                                     {45, 90},
+                                                                     {90, 45},
+                                                                     {30, 45},
+                                                                     {45, 30},
+                                                                     {40, 24},
+                                                                     {24, 40}})
+            for (int mult = 1; mult <= 2; ++mult) {
+                const int dist = std::lcm(v1, v2) * mult;
+                if (dist > 360)
+                    continue;
+                const double v = 2.0 * dist / (double(dist) / v1 + double(dist) / v2);
+                if (!num::isWhole(v))
+                    continue;
+                push("round-trip", {double(dist), double(v1), double(v2)},
+                     "{N} drives to a town " + T(dist) + " miles away at " + T(v1) +
+                         " miles per hour and comes back the same way at " + T(v2) +
+                         " miles per hour. What is {H} average speed for the whole trip, in "
+                         "miles per hour?",
+                     v,
+                     "2 × " + T(dist) + " ÷ (" + T(dist) + " ÷ " + T(v1) + " + " + T(dist) + " ÷ " +
+                         T(v2) + ")",
+                     "Going takes " + T(dist) + " ÷ " + T(v1) + " = " + T(double(dist) / v1) +
+                         " hours and coming back " + T(double(dist) / v2) + " hours: " +
+                         T(2 * dist) + " miles in " + T(double(dist) / v1 + double(dist) / v2) +
+                         " hours is " + T(v) + " miles per hour.",
+                     {{(v1 + v2) / 2.0, "that averages the two speeds, but the slower way takes "
+                                        "longer, so it counts for more of the time."},
+                      {double(std::min(v1, v2)), "that is the slower speed only."},
+                      {v / 2, "that divides one way's distance by the time for both ways."}});
+            }
+        for (int vol = 4; vol <= 30; vol += 2)
+            for (int p : {20, 30, 40, 45, 50, 60})
+                for (int q : {10, 15, 20, 25, 30, 40}) {
+                    if (q >= p)
+                        continue;
+                    const double total = double(vol) * p / q, v = total - vol;
+                    const double points = vol * (p - q) / 100.0;
+                    if (!twoPlaces(total) || !num::isWhole(v * 2) || total > 100)
+                        continue;
+                    push("mixture", {double(vol), double(p), double(q)},
+                         "A jug holds " + T(vol) + " liters of a drink that is " + T(p) +
+                             "% juice. How many liters of water must be added to make the drink " +
+                             T(q) + "% juice?",
+                         v, T(vol) + " × " + T(p) + " ÷ " + T(q) + " − " + T(vol),
+                         "The juice stays the same: " + T(p) + "% of " + T(vol) + " is " +
+                             T(vol * p / 100.0) + " liters. That must be " + T(q) +
+                             "% of the new drink, so the drink becomes " + T(total) +
+                             " liters, and " + T(total) + " − " + T(vol) + " = " + T(v) +
+                             " liters of water are added.",
+                         {{total, "that is the new amount of drink, not the water added."},
+                          {points, "that takes the drop of " + T(p - q) +
+                                       " percent of the jug, but the new percent is of a bigger "
+                                       "drink."},
+                          {num::tidy(v + 2), ""}});
+                }
+        for (const auto& [a, b] : std::vector<std::pair<int, int>>{
+                 {3, 6},   {6, 3},   {4, 12}, {12, 4}, {6, 12},  {12, 6}, {10, 15},
+                 {15, 10}, {12, 24}, {4, 6},  {6, 4},  {2, 3},   {3, 2},  {5, 20},
+                 {20, 5},  {6, 10},  {10, 6}, {8, 24}, {20, 30}, {9, 18}}) {
+            const double v = double(a) * b / (a + b);
+            const int L = std::lcm(a, b);
+            if (!num::isWhole(v * 10))
+                continue;
+            push("work-together", {double(a), double(b)},
+                 "{N} can paint a fence alone in " + T(a) +
+                     " hours. {M} can paint the same fence "
+                     "alone in " +
+                     T(b) +
+                     " hours. Working together, how many hours do they need to paint the fence?",
+                 num::tidy(v), T(a) + " × " + T(b) + " ÷ (" + T(a) + " + " + T(b) + ")",
+                 "In " + T(L) + " hours {N} could paint " + T(L / a) + " such fences and {M} " +
+                     T(L / b) + ", so together they paint " + T(L / a + L / b) + " fences in " +
+                     T(L) + " hours. One fence takes " + T(L) + " ÷ " + T(L / a + L / b) + " = " +
+                     T(v) + " hours.",
+                 {{(a + b) / 2.0, "that averages their times; working together is faster than "
+                                  "either one alone."},
+                  {double(std::min(a, b)) / 2, "that halves the faster time, as if both painted "
+                                               "as fast."},
+                  {double(a + b), "that is how long it takes if they paint one after the "
+                                  "other."}});
+        }
+        for (int p = 3; p <= 5; ++p)
+            for (int q = 2; q < p; ++q)
+                for (int k = 2; k <= 24; ++k) {
+                    const int num = k * (q - 1), den = p - q;
+                    if (num % den != 0)
+                        continue;
+                    const int x = num / den;
+                    if (x < 3 || p * x > 60 || x == k)
+                        continue;
+                    static const char* times[] = {"",           "",          "twice", "three times",
+                                                  "four times", "five times"};
+                    push("ages", {double(p), double(k), double(q)},
+                         "{N} is " + std::string(times[p]) + " as old as {M}. In " + T(k) +
+                             " years, {N} will be " + times[q] +
+                             " as old as {M}. How old is {M} now?",
+                         x, T(k) + " × (" + T(q) + " − 1) ÷ (" + T(p) + " − " + T(q) + ")",
+                         "Call {M}'s age now x, so {N} is " + T(p) + "x. In " + T(k) +
+                             " years: " + T(p) + "x + " + T(k) + " = " + T(q) + " × (x + " + T(k) +
+                             "), which gives x = " + T(x) + ". Check: " + T(p * x) + " + " + T(k) +
+                             " = " + T(p * x + k) + " and " + T(q) + " × " + T(x + k) + " = " +
+                             T(q * (x + k)) + ".",
+                         {{double(p * x), "that is {N}'s age, not {M}'s."},
+                          {double(x + k), "that is {M}'s age in " + T(k) + " years."},
+                          {double(k), "that is the number of years to wait."}});
+                }
+        for (int a = 10; a <= 50; a += 5)
+            for (int b = 10; b <= 50; b += 5) {
+                if (a * b % 100 != 0 || a == b)
+                    continue;
+                const double v = a + b + a * b / 100.0;
+                push("growth", {double(a), double(b)},
+                     "A town's population grew by " + T(a) + "% one year and by " + T(b) +
+                         "% the next year. By how many percent did it grow over the two years?",
+                     v, T(a) + " + " + T(b) + " + " + T(a) + " × " + T(b) + " ÷ 100",
+                     "Start from 100 people. After the first year: " + T(100 + a) +
+                         ". The second year adds " + T(b) + "% of " + T(100 + a) + ", which is " +
+                         T((100 + a) * b / 100.0) + ", giving " + T(100 + v) + ". That is " + T(v) +
+                         "% more than 100.",
+                     {{double(a + b), "that adds the percents, but the second year's growth is "
+                                      "on a bigger town."},
+                      {double(a * b / 100.0), "that is only the growth on the growth."},
+                      {double((a + b) / 2.0), "that averages the two years."}});
+            }
         break;
     }
     return out;
+}
+
+std::vector<Problem> problemsFor(const PackContext& pack, int d) {
+    std::vector<Problem> all;
+    switch (difficulty::familyOf(pack)) {
+    case difficulty::Family::primary:
+        all = primaryProblems(pack, d);
+        break;
+    case difficulty::Family::elementary:
+        all = elementaryProblems(pack, d);
+        break;
+    case difficulty::Family::middle:
+        all = middleProblems(pack, d);
+        break;
+    }
+    // Within what the difficulty model allows; kindergarten and grade 2 keep different halves
+    // of the stories they could both hear.
+    const num::Allowed allowed = num::allowedFor("arithmetic_reasoning", pack, d);
+    std::vector<Problem> kept;
+    for (auto& p : all) {
+        bool fits = allowed.fits(p.answer) && p.answer >= (pack.reader ? -1e9 : 1);
+        for (double v : p.numbers)
+            fits = fits && std::abs(v) <= allowed.limit;
+        if (fits && kit::homedHere(pack, p.key()))
+            kept.push_back(std::move(p));
+    }
+    return kept;
 }
 
 class ArithmeticReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "arithmetic_reasoning"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -452,87 +1112,76 @@ public:
                     "Listen to the little story. Then choose the picture that shows the answer.",
                     "Understanding a spoken story problem and working out an amount."};
         return {"Arithmetic Reasoning", Battery::verbal,
-                "Read the little story. Work out the answer, then choose it.",
+                "Read the story. Work out the answer, then choose it.",
                 "Turning a word problem into the right calculation and solving it."};
-    }
-
-    Generated makeMiddle(const PackContext& pack, int d, std::uint64_t seed) const {
-        std::vector<Worked> list = middleProblems(pack, d);
-        const Worked& p = kit::pickCandidate(list, pack, key(), d, seed);
-        Rng rng = kit::rngFor(seed, key());
-        const auto people = rng.sample(static_cast<int>(kPeople.size()), 2);
-        const Person& first = kPeople[people[0]];
-        const Person& second = kPeople[people[1]];
-        const std::string things = rng.pick(kReaderThings);
-        const std::map<std::string, std::string> slots{{"{N}", first.name},
-                                                       {"{M}", second.name},
-                                                       {"{P}", kit::capitalized(first.he)},
-                                                       {"{T}", things}};
-        const std::vector<num::Miss> wrong =
-            num::wrongChoices(p.answer, p.misses, pack.choices - 1, rng,
-                              num::allowedFor(key(), pack, d), num::isWhole(p.answer) ? 1 : 0.5);
-        Generated out;
-        Item& item = out.item = kit::startItem(pack, key(), Battery::verbal, d, {"word problems"});
-        item.stem.text = singularAfterOne(fill(p.text, slots));
-        Json values;
-        const std::string letter = kit::placeChoices(item, {num::text(p.answer), "", p.answer},
-                                                     num::asChoices(wrong), rng, &values);
-        const std::string trap = num::whyNot(wrong);
-        item.explanation.text =
-            kit::explain(fill(p.why, slots) + (trap.empty() ? "" : " " + trap), letter);
-        item.extra["rule"] =
-            kit::numberRuleFor(item, p.expr, {}, {{"values", values}, {"answerValue", p.answer}});
-        return out;
     }
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const int d = std::clamp(difficulty, 1, 5);
-        if (pack.reader && difficulty::familyOf(pack) == difficulty::Family::middle)
-            return makeMiddle(pack, d, seed);
-        std::vector<Problem> list = candidates(pack, d);
-        const Problem& p = kit::pickCandidate(list, pack, key(), d, seed);
-        Rng rng = kit::rngFor(seed, key());
+        const std::vector<Problem> list = problemsFor(pack, d);
+        if (list.empty())
+            throw std::logic_error("No arithmetic_reasoning questions for level " + pack.level);
+        // Every kind of story of the difficulty is as likely as any other, however many numbers
+        // it can take; within a story the seed picks the numbers.
+        std::map<std::string, std::vector<const Problem*>> byStory;
+        for (const auto& c : list)
+            byStory[c.story].push_back(&c);
+        Rng order(Rng::mix(static_cast<std::uint64_t>(d), key() + "/" + pack.level));
+        std::vector<std::vector<const Problem*>> stories;
+        for (auto& [name, problems] : byStory) {
+            order.shuffle(problems);
+            stories.push_back(problems);
+        }
+        const auto& story = stories[seed % stories.size()];
+        const Problem& p = *story[(seed / stories.size()) % story.size()];
+        // Everything else follows from the question, so a pack that draws it twice gets the
+        // same item and draws again.
+        Rng rng(Rng::mix(0, key() + "/" + pack.level + "/" + p.key()));
         const auto people = rng.sample(static_cast<int>(kPeople.size()), 2);
         const Person& first = kPeople[people[0]];
         const Person& second = kPeople[people[1]];
         const Thing& thing = rng.pick(kThings);
         const std::string things = pack.reader ? rng.pick(kReaderThings) : thing.many;
-        std::map<std::string, std::string> slots{
-            {"{N}", first.name}, {"{M}", second.name}, {"{P}", kit::capitalized(first.he)},
-            {"{T}", things},     {"{a}", n(p.a)},      {"{b}", n(p.b)},
-            {"{c}", n(p.c)}};
-        const std::string story = singularAfterOne(fill(p.story->text, slots));
-
-        const std::string working = withNumbers(p.story->expr, p.a, p.b, p.c);
-        std::vector<int> near{
-            p.answer + 1, p.answer - 1,   p.a + p.b,     p.a > p.b ? p.a - p.b : p.b - p.a,
-            p.a,          p.answer + p.b, p.answer - p.b};
-        const std::vector<int> wrong =
-            kit::numberDistractors(p.answer, near, pack.choices - 1, rng, 1);
+        const std::map<std::string, std::string> slots{{"{N}", first.name},
+                                                       {"{M}", second.name},
+                                                       {"{P}", first.she ? "She" : "He"},
+                                                       {"{p}", first.she ? "she" : "he"},
+                                                       {"{H}", first.she ? "her" : "his"},
+                                                       {"{T}", things}};
+        std::vector<Miss> misses;
+        for (const auto& m : p.misses)
+            if (twoPlaces(m.value))
+                misses.push_back({m.value, fill(m.why, slots)});
+        const num::Allowed allowed = num::allowedFor(key(), pack, d);
+        num::Allowed shown = allowed;
+        if (!pack.reader)
+            shown.minimum = 1;
+        const std::vector<Miss> wrong = num::wrongChoices(p.answer, misses, pack.choices - 1, rng,
+                                                          shown, num::isWhole(p.answer) ? 1 : 0.5);
 
         Generated out;
         Item& item = out.item = kit::startItem(pack, key(), Battery::verbal, d, {"word problems"});
-        item.stem.text = story;
+        item.stem.text = singularAfterOne(fill(p.text, slots));
         Json values;
         std::string letter;
         if (pack.reader) {
-            letter = kit::placeChoices(item, {n(p.answer), "", p.answer},
-                                       kit::asNumberChoices(wrong), rng, &values);
+            letter = kit::placeChoices(item, {T(p.answer), "", p.answer}, num::asChoices(wrong),
+                                       rng, &values);
         } else {
             item.extra["layout"] = {{"type", "listen"}};
+            std::vector<int> counts;
+            for (const auto& m : wrong)
+                counts.push_back(static_cast<int>(m.value));
             const kit::ChoiceSpec right =
-                kit::countChoices(thing.object, {p.answer}, out.pictures).front();
+                kit::countChoices(thing.object, {static_cast<int>(p.answer)}, out.pictures).front();
             letter = kit::placeChoices(
-                item, right, kit::countChoices(thing.object, wrong, out.pictures), rng, &values);
+                item, right, kit::countChoices(thing.object, counts, out.pictures), rng, &values);
         }
+        const std::string trap = num::whyNot(wrong);
         item.explanation.text = kit::explain(
-            fill(p.story->why, slots) + " " + working + " = " + n(p.answer) + ".", letter);
-        // The checker reads the working with brackets, whatever order it works in.
-        const std::string ruleExpr = std::string(p.story->expr) == "a × b − c"
-                                         ? "(" + n(p.a) + " × " + n(p.b) + ") − " + n(p.c)
-                                         : working;
-        item.extra["rule"] =
-            kit::numberRuleFor(item, ruleExpr, {}, {{"values", values}, {"answerValue", p.answer}});
+            singularAfterOne(fill(p.why, slots)) + (trap.empty() ? "" : " " + trap), letter);
+        item.extra["rule"] = kit::numberRuleFor(
+            item, p.expr, {}, {{"values", values}, {"answerValue", p.answer}, {"story", p.story}});
         return out;
     }
 };

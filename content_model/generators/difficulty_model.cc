@@ -127,17 +127,51 @@ constexpr Row kNumbers[] = {
     {"number_matrix", Family::middle, 5,
      "each row multiplies by its own factor and the factor grows down the grid", 2, 2, 400, whole,
      0},
-    // arithmetic_reasoning, grades 6 to 8 (younger stories are bounded by their tables)
-    {"arithmetic_reasoning", Family::middle, 1, "a change that goes below zero", 1, 1, 30,
-     kWholeNeg, 60},
-    {"arithmetic_reasoning", Family::middle, 2, "a percent off a price", 3, 3, 300,
-     whole | percent | decimal, 60},
-    {"arithmetic_reasoning", Family::middle, 3, "a fraction, then a fraction of what is left", 4, 6,
-     150, whole | fraction, 60},
-    {"arithmetic_reasoning", Family::middle, 4, "prices with cents, and the change", 2, 2, 20,
-     whole | decimal, 60},
-    {"arithmetic_reasoning", Family::middle, 5, "a rate, or the score an average needs", 2, 4, 400,
-     whole | decimal, 0},
+    // arithmetic_reasoning: young children hear a story and count; from grade 3 they read
+    // stories of two steps (equal groups, remainders, coins, clock minutes, fractions of a
+    // group); from grade 6 negatives, percents, ratios and rates, averages and working
+    // backwards, and at the top the traps of averaged speeds, percents of percents and work
+    // done together. Steps are the operations a child must chain.
+    {"arithmetic_reasoning", Family::primary, 1, "one more, two more, one fewer", 1, 1, 16, whole,
+     0},
+    {"arithmetic_reasoning", Family::primary, 2, "take some away, or get some more", 1, 1, 16,
+     whole, 0},
+    {"arithmetic_reasoning", Family::primary, 3, "two groups together, or how many more", 1, 1, 16,
+     whole, 0},
+    {"arithmetic_reasoning", Family::primary, 4, "more than and fewer than another child", 1, 1, 16,
+     whole, 0},
+    {"arithmetic_reasoning", Family::primary, 5,
+     "equal plates, give then get, or how many at first", 1, 2, 16, whole, 0},
+    {"arithmetic_reasoning", Family::elementary, 1,
+     "how many more with two-digit numbers, rows of chairs, how many at first", 1, 1, 200, whole,
+     0},
+    {"arithmetic_reasoning", Family::elementary, 2,
+     "division with a remainder (vans needed, things left over), a unit fraction of a group", 1, 2,
+     100, whole | fraction, 0},
+    {"arithmetic_reasoning", Family::elementary, 3, "coins, change in cents, minutes on a clock", 2,
+     3, 500, whole | fraction, 0},
+    {"arithmetic_reasoning", Family::elementary, 4,
+     "two steps: packs then give away, more than then together, a fraction of a group left", 2, 2,
+     200, whole | fraction, 0},
+    {"arithmetic_reasoning", Family::elementary, 5,
+     "three steps: empty seats after a remainder, three days of reading, a fraction and more", 3, 3,
+     200, whole | fraction, 0},
+    {"arithmetic_reasoning", Family::middle, 1, "temperatures, elevations and ranges across zero",
+     1, 2, 500, kWholeNeg, 100},
+    {"arithmetic_reasoning", Family::middle, 2,
+     "percent off, a ratio of a total, a rate, change in dollars and cents", 2, 3, 500, kAllKinds,
+     60},
+    {"arithmetic_reasoning", Family::middle, 3,
+     "a fraction of the rest, the score an average needs, the rest of a total by percents", 3, 4,
+     800, kAllKinds, 30},
+    {"arithmetic_reasoning", Family::middle, 4,
+     "a percent up then down, working backwards through fractions or a discount, an average "
+     "with one more, a ratio that changes",
+     3, 4, 400, kAllKinds, 30},
+    {"arithmetic_reasoning", Family::middle, 5,
+     "average speed there and back, watering a drink down, work done together, ages, growth on "
+     "growth",
+     3, 4, 400, kAllKinds, 30},
 };
 
 // Verbal sections. Readers' word sections bound how rare their words are: an item's band is
