@@ -69,8 +69,9 @@ double AdaptiveRound::startFor(const std::vector<Item>& items, std::optional<dou
 }
 
 AdaptiveRound::AdaptiveRound(const std::vector<Item>& items, Prefer prefer,
-                             std::set<std::string> answeredIds, double start)
-    : _answeredIds(std::move(answeredIds)), _random(std::random_device{}()),
+                             std::set<std::string> answeredIds, double start,
+                             std::optional<std::uint64_t> seed)
+    : _answeredIds(std::move(answeredIds)), _random(seed ? *seed : std::random_device{}()),
       _prefer(std::move(prefer)) {
     _pool.reserve(items.size());
     for (const Item& item : items) {

@@ -5,6 +5,7 @@
 
 #include "content_model/item.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <random>
@@ -24,9 +25,10 @@ public:
 
     // items: the section's items (not empty); prefer: when set, items it refuses are slightly
     // held back; answeredIds: items answered before this set; start: clamped into the
-    // section's difficulty range.
+    // section's difficulty range; seed: the order that breaks ties, fresh when none (a fixed
+    // seed serves the same questions each time, for pictures of the screens).
     AdaptiveRound(const std::vector<Item>& items, Prefer prefer, std::set<std::string> answeredIds,
-                  double start);
+                  double start, std::optional<std::uint64_t> seed = std::nullopt);
 
     // Removes and returns the best remaining item. Only while isEmpty() is false.
     Item next();

@@ -5,6 +5,7 @@
 #include "content_model/item.h"
 #include "src/content/content_pack.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct PracticeRequest {
     std::string title;                  // the page's title for a fixed list
     std::optional<int> length;          // questions asked for; none: the child's round length
     bool skipDirections = false;        // true when coming from the end of a previous set
+    std::optional<std::uint64_t> seed;  // a fixed order of a section's questions; none: fresh
 };
 
 // Pushes the practice page for the request on the navigator above `from`.

@@ -142,7 +142,7 @@ void PracticeScreen::_start() {
             if (s.pictures() == PictureStyle::realistic)
                 prefer = [pack](const Item& item) { return photoReady(*pack, item); };
             AdaptiveRound round(all, prefer, std::move(answered),
-                                AdaptiveRound::startFor(all, accuracy));
+                                AdaptiveRound::startFor(all, accuracy), request_.seed);
             flow_ = PracticeFlow::section(std::move(round), asked, int(all.size()),
                                           request_.skipDirections);
         }

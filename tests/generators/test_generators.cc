@@ -327,6 +327,31 @@ std::set<double> gridAnswers(const Json& rows) {
     return answers;
 }
 
+// The missing last cell of a two-rule grid, worked out from the finished rows alone: each row
+// moves across by its own step (or factor), the steps change down the grid by a constant amount,
+// and the last row, of which only the first number shows, takes its step twice. Null when the
+// finished rows do not move evenly across.
+Json twoRuleAnswer(const Json& rule) {
+    const bool add = rule.at("across") == "add";
+    const Json& rows = rule.at("rows");
+    std::vector<double> steps;
+    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
+        const auto row = rows[r].get<std::vector<double>>();
+        const double s = add ? row[1] - row[0] : row[1] / row[0];
+        for (std::size_t c = 1; c < row.size(); ++c)
+            if (!sameNumber(add ? row[c] - row[c - 1] : row[c] / row[c - 1], s))
+                return Json();
+        steps.push_back(s);
+    }
+    if (steps.size() < 2)
+        return Json();
+    const double next = steps.back() + (steps.back() - steps[steps.size() - 2]);
+    double value = rows.back()[0].get<double>();
+    for (std::size_t c = 1; c < rows.back().size(); ++c)
+        value = add ? value + next : value * next;
+    return Json(value);
+}
+
 // The value of the right choice as the rule alone says it (text or number), or null when the
 // rule is of a kind these tests do not work out.
 Json expectedValue(const Json& rule) {
@@ -342,6 +367,8 @@ Json expectedValue(const Json& rule) {
             << "the series fits rules with different next terms: " << rule.dump();
         return nexts.empty() ? Json() : Json(*nexts.begin());
     }
+    if (kind == "grid2")
+        return twoRuleAnswer(rule);
     if (kind == "matrix") {
         const auto answers = gridAnswers(rule.at("rows"));
         EXPECT_EQ(answers.size(), 1u)

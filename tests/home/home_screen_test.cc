@@ -188,12 +188,12 @@ TEST_F(HomeScreenTest, ShortcutsOpenTheirQuestions) {
     EXPECT_TRUE(shows("my-mistakes", "2 to try again"));
 
     click(requireByKey(*screen, "my-mistakes"));
-    ASSERT_TRUE(pumpUntil([&] { return findByKey(navigator->top(), "practice-placeholder"); }));
+    ASSERT_TRUE(pumpUntil([&] { return findByKey(navigator->top(), "practice-screen"); }));
     EXPECT_NE(textsIn(navigator->top()).find("My mistakes"), std::string::npos);
     navigator->pop();
     pumpFor(400);
     click(requireByKey(*screen, "section-s2"));
-    ASSERT_TRUE(pumpUntil([&] { return findByKey(navigator->top(), "practice-placeholder"); }));
+    ASSERT_TRUE(pumpUntil([&] { return findByKey(navigator->top(), "practice-screen"); }));
     EXPECT_NE(textsIn(navigator->top()).find("Section two"), std::string::npos);
 }
 

@@ -155,13 +155,19 @@ TEST(FoldCheck, GeneratedItemsFoldLikePaperAtEveryLevel) {
                                   {packOf(TestId::ccat, "13/14", 5), "paper_folding"},
                                   {packOf(TestId::nnat, "C", 5), "spatial_visualization"},
                                   {packOf(TestId::nnat, "F", 5), "spatial_visualization"}};
+    int folded = 0;
     for (const auto& p : packs)
         for (int d = 1; d <= 5; ++d)
             for (std::uint64_t seed = 1; seed <= 12; ++seed) {
                 const Json item = gen::generatorFor(p.section)->make(p.ctx, d, seed).item.toJson();
+                // Spatial visualization also flips figures over a line; those fold nothing.
+                if (item["rule"].value("kind", "") != "fold")
+                    continue;
+                ++folded;
                 EXPECT_EQ(checkFoldRule(item), "")
                     << p.ctx.level << " " << p.section << " difficulty " << d << " seed " << seed;
             }
+    EXPECT_GT(folded, 190) << "the NNAT levels fold paper too";
 }
 
 // Older children fold more often and along slanted lines: the hardest items of the oldest level

@@ -72,8 +72,9 @@ TEST(LessonExample, PicksFromTheSectionSortedByDifficulty) {
         ContentPack pack = packOf(ladder(c.n));
         std::optional<Item> example = lessonExample(pack, "paper_folding");
         ASSERT_EQ(example.has_value(), c.example.has_value()) << "n = " << c.n;
-        if (example)
+        if (example) {
             EXPECT_EQ(example->id, *c.example) << "n = " << c.n;
+        }
     }
     EXPECT_FALSE(lessonExample(packOf(ladder(9)), "pattern_matrix")) << "no such section";
     EXPECT_EQ(lessonExample(packOf(ladder(6)), "number_series")->id, "z1")

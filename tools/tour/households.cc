@@ -1,3 +1,4 @@
+#include "src/audio/device_read_aloud.h"
 #include "src/start.h"
 #include "tools/tour/tour.h"
 
@@ -30,7 +31,12 @@ std::shared_ptr<AppState> Households::_start(const std::string& name) {
     StartPaths paths;
     paths.exeDir = exeDir_;
     paths.supportDir = scratch_ + "/" + name + "-" + std::to_string(g_get_monotonic_time());
-    return wait(qv::_start(paths));
+    auto state = wait(qv::_start(paths));
+    state->_makeVoice = [](std::string language, double rate) {
+        return std::make_shared<DeviceReadAloud>(language, rate, std::make_unique<StillEngine>());
+    };
+    state->_setVoice();
+    return state;
 }
 
 std::shared_ptr<AppState> Households::fresh() {

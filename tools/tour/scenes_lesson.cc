@@ -3,7 +3,6 @@
 
 #include "content_model/lessons.h"
 #include "src/app_scope.h"
-#include "src/audio/device_read_aloud.h"
 #include "src/platform.h"
 #include "src/play/hint_sheet.h"
 #include "src/play/item_view.h"
@@ -25,16 +24,6 @@
 namespace qv::tour {
 
 namespace {
-
-// A voice that never makes a sound, so the tour stays quiet.
-class QuietEngine : public SpeechEngine {
-public:
-    void setLanguage(std::string) override {}
-    void setRate(double) override {}
-    void setHandlers(Handlers) override {}
-    void speak(std::string) override {}
-    Task<void> stop() override { co_return; }
-};
 
 Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
     if (root.get_name() == name)
@@ -84,10 +73,6 @@ PackSection lessonSection(const ContentPack& pack) {
 Gtk::Widget* directions(Households& h, const TourTheme& theme) {
     VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");
     std::shared_ptr<AppState> state = h.chosen();
-    state->_makeVoice = [](std::string language, double rate) {
-        return std::make_shared<DeviceReadAloud>(language, rate, std::make_unique<QuietEngine>());
-    };
-    state->_setVoice();
     state->setPalette(theme.palette);
     state->setAppearance(theme.appearance);
     auto* page = Gtk::make_managed<AppPage>(lessonSection(*state->pack()).name, false);

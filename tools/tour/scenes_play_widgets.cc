@@ -22,24 +22,6 @@ namespace qv::tour {
 
 namespace {
 
-// A speech engine that never makes a sound: it holds the text and reports the words it is told.
-class StillEngine : public SpeechEngine {
-public:
-    void setLanguage(std::string) override {}
-    void setRate(double) override {}
-    void setHandlers(Handlers h) override { handlers_ = std::move(h); }
-    void speak(std::string text) override { text_ = std::move(text); }
-    Task<void> stop() override { co_return; }
-    void hear(int start, int end) {
-        if (handlers_.progress)
-            handlers_.progress(text_, start, end, {});
-    }
-
-private:
-    Handlers handlers_;
-    std::string text_;
-};
-
 Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
     if (root.get_name() == name)
         return &root;
@@ -134,11 +116,6 @@ std::vector<Scene> playWidgetScenes() {
         {"read-along-text",
          [](Households& h, const TourTheme& theme) -> Gtk::Widget* {
              std::shared_ptr<AppState> state = h.chosen();
-             state->_makeVoice = [](std::string language, double rate) {
-                 return std::make_shared<DeviceReadAloud>(language, rate,
-                                                          std::make_unique<StillEngine>());
-             };
-             state->_setVoice();
              auto* column = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
              column->set_border_width(24);
              auto* row = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 12);

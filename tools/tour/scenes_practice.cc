@@ -63,6 +63,7 @@ void openSet(Gtk::Widget& root, const Step& step, const std::shared_ptr<const Co
         if (s.key == step.section)
             request.section = s;
     request.skipDirections = !step.answer.empty();
+    request.seed = 1; // the same questions in every picture
     openPractice(nav->top(), std::move(request));
     auto* screen = dynamic_cast<PracticeScreen*>(&nav->top());
     if (!screen)

@@ -6,6 +6,7 @@
 #include "engine/async/scope.h"
 #include "engine/async/task.h"
 #include "src/app_state.h"
+#include "src/audio/speech_engine.h"
 
 #include <glib.h>
 
@@ -54,6 +55,26 @@ struct Scene {
     // Runs once the scene's widget is in its window and settled: opens the dialog or sheet the
     // scene shows, or moves the screen to the state it shows. Optional.
     std::function<void(Gtk::Widget&)> open = {};
+};
+
+// The voice of every household the tour starts: it never makes a sound, holds the text it is
+// given and reports only the words a scene says were heard, so a picture never depends on how
+// far a real voice got when it was taken.
+class StillEngine : public SpeechEngine {
+public:
+    void setLanguage(std::string) override {}
+    void setRate(double) override {}
+    void setHandlers(Handlers h) override { handlers_ = std::move(h); }
+    void speak(std::string text) override { text_ = std::move(text); }
+    Task<void> stop() override { co_return; }
+    void hear(int start, int end) {
+        if (handlers_.progress)
+            handlers_.progress(text_, start, end, {});
+    }
+
+private:
+    Handlers handlers_;
+    std::string text_;
 };
 
 // Each area of the application adds its scenes in its own file.
