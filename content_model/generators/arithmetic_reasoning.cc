@@ -97,10 +97,12 @@ std::string singularAfterOne(std::string text) {
         for (const auto& t : kThings)
             forms.push_back({t.many, t.one});
         std::vector<std::string> plurals(kReaderThings);
-        for (const char* many : {"pages",  "years",   "coins",    "bags",   "friends",  "packs",
-                                 "plates", "rows",    "weeks",    "days",   "dollars",  "cents",
-                                 "hours",  "minutes", "degrees",  "meters", "miles",    "liters",
-                                 "dimes",  "nickels", "quarters", "chairs", "students", "children"})
+        for (const char* many :
+             {"pages",   "years",     "coins",    "bags",    "friends", "packs",   "plates",
+              "rows",    "weeks",     "days",     "dollars", "cents",   "hours",   "minutes",
+              "degrees", "meters",    "miles",    "liters",  "dimes",   "nickels", "quarters",
+              "chairs",  "students",  "children", "parts",   "fences",  "tables",  "vans",
+              "seats",   "notebooks", "numbers",  "tests"})
             plurals.push_back(many);
         for (const auto& m : plurals)
             if (m == "children")

@@ -160,7 +160,7 @@ constexpr Row kNumbers[] = {
      1, 2, 500, kWholeNeg, 100},
     {"arithmetic_reasoning", Family::middle, 2,
      "percent off, a ratio of a total, a rate, change in dollars and cents", 2, 3, 500, kAllKinds,
-     60},
+     30},
     {"arithmetic_reasoning", Family::middle, 3,
      "a fraction of the rest, the score an average needs, the rest of a total by percents", 3, 4,
      800, kAllKinds, 30},
@@ -171,7 +171,7 @@ constexpr Row kNumbers[] = {
     {"arithmetic_reasoning", Family::middle, 5,
      "average speed there and back, watering a drink down, work done together, ages, growth on "
      "growth",
-     3, 4, 400, kAllKinds, 30},
+     3, 4, 400, kAllKinds, 20},
 };
 
 // Verbal sections. Readers' word sections bound how rare their words are: an item's band is

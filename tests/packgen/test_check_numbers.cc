@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace qv::packgen {
@@ -217,8 +218,9 @@ TEST(PuzzleStem, SolvedFromItsEquations) {
         std::string why;
         const auto got = solvePuzzleStem(c.stem, why);
         ASSERT_EQ(got.has_value(), c.solution.has_value()) << c.stem << ": " << why;
-        if (got)
+        if (got) {
             EXPECT_NEAR(*got, *c.solution, 1e-9) << c.stem;
+        }
     }
     auto puzzle = [](std::vector<std::string> choices, const char* answer) {
         return numberItem("x", "number_puzzles", 3, "13 + 9 = ? + 7", choices, answer,
@@ -246,6 +248,117 @@ TEST(TwoRuleGrid, BothRulesPinOneChoice) {
     // The same step in every row: one rule is enough, so it is no two-rule grid.
     const std::string oneRule = "1   3   5\n4   6   8\n2   \u2026   ?";
     EXPECT_NE(checkTwoRuleGrid(grid(oneRule, {"6", "7", "8"}, "A")), "");
+}
+
+// Word problems are solved from their wording: the kind of story, the numbers it gives and the
+// working a child does, whatever the names and things.
+TEST(WordProblem, SolvedFromItsWording) {
+    struct Case {
+        const char* stem;
+        const char* shape; // "" when no kind of story reads it
+        double answer;
+    };
+    const Case cases[] = {
+        {"Leo has 7 balls. He gets 2 more. Which picture shows how many balls Leo has now?",
+         "gets-more", 9},
+        {"47 children are going on a trip. Each van holds 9 children. How many vans are needed so "
+         "that every child has a seat?",
+         "vans", 6},
+        {"Rosa has 4 quarters and 7 dimes. How many cents does Rosa have?", "coins", 170},
+        {"A movie starts at 4:45 and ends at 6:25. How many minutes long is the movie?", "movie",
+         100},
+        {"Sam buys 3 pencils that cost 30 cents each. He pays with 1 dollar. How many cents of "
+         "change does Sam get?",
+         "change", 10},
+        {"At 6 a.m. the temperature was \u22126 degrees. By noon it had risen 7 degrees. By "
+         "midnight it had fallen 10 degrees from the noon temperature. What was the temperature "
+         "at midnight, in degrees?",
+         "temperature", -9},
+        {"Rosa spent one third of her money on a book and then half of what was left on lunch. "
+         "She had 30 dollars left. How many dollars did Rosa have at first?",
+         "spent-backwards", 90},
+        {"Ben drives to a town 120 miles away at 40 miles per hour and comes back the same way at "
+         "60 miles per hour. What is his average speed for the whole trip, in miles per hour?",
+         "round-trip", 48},
+        {"Mia is four times as old as Theo. In 2 years, Mia will be three times as old as Theo. "
+         "How old is Theo now?",
+         "ages", 4},
+        // A name that changes midway is another story; an unknown story is not guessed at.
+        {"Leo has 7 balls. He gets 2 more. Which picture shows how many balls Mia has now?", "", 0},
+        {"Leo has 7 balls and eats 2 of them. How many are left?", "", 0},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto got = solveStory(c.stem, why);
+        ASSERT_EQ(got.has_value(), *c.shape != 0) << c.stem << ": " << why;
+        if (got) {
+            EXPECT_EQ(got->shape, c.shape) << c.stem;
+            EXPECT_NEAR(got->answer, c.answer, 1e-9) << c.stem;
+        }
+    }
+}
+
+// The checker holds arithmetic reasoning to its level: a wrong key, an easy story in the
+// hardest difficulty of grades 6-8, a kind of number or a size the level does not use, and a
+// question two grades apart all fail.
+TEST(WordProblem, HeldToTheLevelAndTheKey) {
+    const std::string easy =
+        "Zoe has 8 marbles. Ben has 5 marbles. How many more marbles does Zoe have than Ben?";
+    const std::string hard =
+        "A jug holds 12 liters of a drink that is 40% juice. How many liters of water must be "
+        "added to make the drink 30% juice?";
+    const std::string temperature =
+        "The lowest temperature one week was \u22128 degrees and the highest was 14 degrees. How "
+        "many degrees warmer was the highest than the lowest?";
+    const std::string big = "Zoe has 480 marbles. Ben has 25 marbles. How many more marbles "
+                            "does Zoe have than Ben?";
+    struct Case {
+        const char* slug;
+        int difficulty;
+        std::string stem;
+        std::vector<std::string> choices;
+        const char* key;
+        const char* rule; // the problem expected, "" for none
+    };
+    const std::vector<Case> cases{
+        {"olsat-d", 1, easy, {"13", "3", "2", "5", "4"}, "B", ""},
+        {"olsat-d", 1, easy, {"13", "3", "2", "5", "4"}, "A", "solve"},   // wrong key
+        {"olsat-d", 1, easy, {"13", "3", "3.0", "5", "4"}, "B", "solve"}, // two right
+        {"olsat-f", 5, hard, {"4", "16", "5", "6", "1.2"}, "A", ""},
+        {"olsat-f", 5, easy, {"13", "3", "2", "5", "4"}, "B", "steps"}, // too easy
+        {"olsat-f", 1, temperature, {"22", "6", "14", "21", "23"}, "A", ""},
+        {"olsat-d", 1, temperature, {"22", "6", "14", "21", "23"}, "A", "number-kinds"},
+        {"olsat-d", 1, big, {"455", "505", "25", "454", "456"}, "A", "number-range"},
+    };
+    for (const auto& c : cases) {
+        const Json item =
+            numberItem(std::string(c.slug) + "-arithmetic_reasoning-001", "arithmetic_reasoning",
+                       c.difficulty, c.stem, c.choices, c.key, {{"kind", "number"}, {"expr", "0"}});
+        const auto problems = checkNumbers(packOf(c.slug, {item})).problems;
+        std::vector<std::string> rules;
+        for (const auto& p : problems)
+            if (p.item != "arithmetic_reasoning") // findings over the whole one-item section
+                rules.push_back(p.rule);
+        if (*c.rule)
+            EXPECT_TRUE(std::find(rules.begin(), rules.end(), c.rule) != rules.end())
+                << c.slug << " " << c.stem;
+        else
+            EXPECT_TRUE(rules.empty()) << c.slug << " " << c.stem << ": " << rules.front();
+    }
+    // The same story with other names, two grades apart, is the same question.
+    auto story = [&](const std::string& slug, const std::string& stem) {
+        return packOf(slug, {numberItem(slug + "-arithmetic_reasoning-001", "arithmetic_reasoning",
+                                        1, stem, {"13", "3", "2", "5", "4"}, "B",
+                                        {{"kind", "number"}, {"expr", "8 \u2212 5"}})});
+    };
+    const std::string renamed =
+        "Ivy has 8 shells. Sam has 5 shells. How many more shells does Ivy have than Sam?";
+    EXPECT_TRUE(
+        has(checkNumbersAcrossPacks({story("olsat-d", easy), story("olsat-f", renamed)}).problems,
+            "far-reuse"));
+    EXPECT_FALSE(
+        has(checkNumbersAcrossPacks({story("olsat-d", easy), story("olsat-e", renamed)}).problems,
+            "far-reuse"));
 }
 
 // Stories say "1 pear" and "1 page": every word problem of every level and difficulty.

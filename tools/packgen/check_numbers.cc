@@ -20,7 +20,7 @@ namespace dm = qv::gen::difficulty;
 // The sections these rules hold to; the others get their findings as notes.
 const std::set<std::string>& heldSections() {
     static const std::set<std::string> s{"number_series", "number_puzzles", "number_analogies",
-                                         "number_matrix"};
+                                         "number_matrix", "arithmetic_reasoning"};
     return s;
 }
 const std::set<std::string>& numberSections() {
@@ -393,6 +393,310 @@ void unknownsOf(const Expr& e, std::set<std::string>& out) {
         unknownsOf(*e.b, out);
 }
 
+// ---- word problems solved from their wording.
+//
+// Each kind of story the sections tell is written here as its wording, with gaps for what
+// changes, and the working a child does to answer it, written from the wording alone. Gaps:
+//   {#} a number ("12", "−8", "2.5")      {F} a fraction in words ("one third", "half")
+//   {C} a coin ("dimes": its cents)          {X} "twice", "three times"...: the factor
+//   {t} a clock time ("7:45": minutes)      {N} {M} names, the same name wherever repeated
+//   {P} {p} He/She, he/she   {H} his/her   {T} the things   {s} a plural s that may be left out
+struct StoryShape {
+    const char* name;
+    const char* wording;
+    int steps; // operations a child chains
+    double (*answer)(const std::vector<double>& v);
+};
+
+using Nums = std::vector<double>;
+const std::vector<StoryShape>& storyShapes() {
+    static const std::vector<StoryShape> shapes{
+        // heard by kindergarten to grade 2
+        {"gets-more",
+         "{N} has {#} {T}. {P} gets {#} more. Which picture shows how many {T} {N} has now?", 1,
+         [](const Nums& v) { return v[0] + v[1]; }},
+        {"gives-away",
+         "{N} has {#} {T}. {P} gives {#} away. Which picture shows how many {T} {N} has now?", 1,
+         [](const Nums& v) { return v[0] - v[1]; }},
+        {"takes-away",
+         "There are {#} {T} on the table. {N} takes {#} away. Which picture shows how many {T} "
+         "are left?",
+         1, [](const Nums& v) { return v[0] - v[1]; }},
+        {"together",
+         "{N} has {#} {T}. {M} has {#} {T}. Which picture shows how many {T} they have together?",
+         1, [](const Nums& v) { return v[0] + v[1]; }},
+        {"how-many-more-heard",
+         "{N} has {#} {T}. {M} has {#} {T}. Which picture shows how many more {T} {N} has than "
+         "{M}?",
+         1, [](const Nums& v) { return v[0] - v[1]; }},
+        {"more-than",
+         "{N} has {#} {T}. {M} has {#} more than {N}. Which picture shows how many {T} {M} has?", 1,
+         [](const Nums& v) { return v[0] + v[1]; }},
+        {"fewer-than",
+         "{N} has {#} {T}. {M} has {#} fewer than {N}. Which picture shows how many {T} {M} has?",
+         1, [](const Nums& v) { return v[0] - v[1]; }},
+        {"plates",
+         "There are {#} plates. Each plate has {#} {T}. Which picture shows how many {T} there "
+         "are in all?",
+         1, [](const Nums& v) { return v[0] * v[1]; }},
+        {"gave-then-got",
+         "{N} had {#} {T}. {P} gave {#} away and then got {#} more. Which picture shows how many "
+         "{T} {N} has now?",
+         2, [](const Nums& v) { return v[0] - v[1] + v[2]; }},
+        {"at-first-heard",
+         "{N} had some {T}. {P} gave {#} away and has {#} left. Which picture shows how many {T} "
+         "{N} had at first?",
+         1, [](const Nums& v) { return v[1] + v[0]; }},
+        // read by grades 3 to 5
+        {"how-many-more",
+         "{N} has {#} {T}. {M} has {#} {T}. How many more {T} does {N} have than {M}?", 1,
+         [](const Nums& v) { return v[0] - v[1]; }},
+        {"rows",
+         "A hall has {#} rows of chairs with {#} chairs in each row. How many chairs are in the "
+         "hall?",
+         1, [](const Nums& v) { return v[0] * v[1]; }},
+        {"at-first", "{N} gave away {#} {T} and has {#} left. How many {T} did {N} have at first?",
+         1, [](const Nums& v) { return v[1] + v[0]; }},
+        {"vans",
+         "{#} children are going on a trip. Each van holds {#} children. How many vans are needed "
+         "so that every child has a seat?",
+         2, [](const Nums& v) { return std::ceil(v[0] / v[1]); }},
+        {"left-over",
+         "{N} puts {#} {T} into bags of {#}. {P} fills as many bags as {p} can. How many {T} are "
+         "left over?",
+         2, [](const Nums& v) { return v[0] - v[1] * std::floor(v[0] / v[1]); }},
+        {"fraction-given",
+         "{N} has {#} {T}. {P} gives {F} of them to {M}. How many {T} does {M} get?", 1,
+         [](const Nums& v) { return v[0] * v[1]; }},
+        {"coins", "{N} has {#} {C} and {#} {C}. How many cents does {N} have?", 3,
+         [](const Nums& v) { return v[0] * v[1] + v[2] * v[3]; }},
+        {"change",
+         "{N} buys {#} pencils that cost {#} cents each. {P} pays with {#} dollar{s}. How many "
+         "cents of change does {N} get?",
+         3, [](const Nums& v) { return 100 * v[2] - v[0] * v[1]; }},
+        {"movie", "A movie starts at {t} and ends at {t}. How many minutes long is the movie?", 2,
+         [](const Nums& v) { return v[1] - v[0]; }},
+        {"packs-give",
+         "{N} buys {#} packs of {T}. Each pack has {#}. {P} gives away {#}. How many {T} does {N} "
+         "have left?",
+         2, [](const Nums& v) { return v[0] * v[1] - v[2]; }},
+        {"more-together",
+         "{N} has {#} {T}. {M} has {#} more than {N}. How many {T} do they have together?", 2,
+         [](const Nums& v) { return v[0] + (v[0] + v[1]); }},
+        {"fraction-left",
+         "{N} had {#} {T}. {P} gave {F} of them away. How many {T} does {N} have left?", 2,
+         [](const Nums& v) { return v[0] - v[0] * v[1]; }},
+        {"empty-seats",
+         "{#} students come to a party. Each table seats {#}. They use as few tables as they can. "
+         "How many seats are left empty?",
+         3, [](const Nums& v) { return std::ceil(v[0] / v[1]) * v[1] - v[0]; }},
+        {"three-days",
+         "{N} read {#} pages on Monday. On Tuesday {p} read twice as many pages as on Monday. On "
+         "Wednesday {p} read {#} fewer pages than on Tuesday. How many pages did {N} read in the "
+         "three days?",
+         3, [](const Nums& v) { return v[0] + 2 * v[0] + (2 * v[0] - v[1]); }},
+        {"fraction-and-more",
+         "{N} had {#} {T}. {P} gave {F} of them to {M} and {#} to a friend. How many {T} does {N} "
+         "have left?",
+         3, [](const Nums& v) { return v[0] - v[0] * v[1] - v[2]; }},
+        // read by grades 6 to 8
+        {"temperature",
+         "At 6 a.m. the temperature was {#} degrees. By noon it had risen {#} degrees. By "
+         "midnight it had fallen {#} degrees from the noon temperature. What was the temperature "
+         "at midnight, in degrees?",
+         2, [](const Nums& v) { return v[0] + v[1] - v[2]; }},
+        {"submarine",
+         "A submarine is at an elevation of {#} meters. It rises {#} meters, then dives {#} "
+         "meters. What is its elevation now, in meters?",
+         2, [](const Nums& v) { return v[0] + v[1] - v[2]; }},
+        {"range",
+         "The lowest temperature one week was {#} degrees and the highest was {#} degrees. How "
+         "many degrees warmer was the highest than the lowest?",
+         1, [](const Nums& v) { return v[1] - v[0]; }},
+        {"discount",
+         "A jacket costs {#} dollars. It is on sale for {#}% off. What is the sale price, in "
+         "dollars?",
+         2, [](const Nums& v) { return v[0] * (1 - v[1] / 100); }},
+        {"ratio-girls",
+         "The ratio of boys to girls in a club is {#}:{#}. There are {#} students in the club. "
+         "How many girls are in the club?",
+         3, [](const Nums& v) { return v[2] / (v[0] + v[1]) * v[1]; }},
+        {"ratio-boys",
+         "The ratio of boys to girls in a club is {#}:{#}. There are {#} students in the club. "
+         "How many boys are in the club?",
+         3, [](const Nums& v) { return v[2] / (v[0] + v[1]) * v[0]; }},
+        {"rate",
+         "A car travels {#} miles in {#} hours. At the same speed, how many miles does it travel "
+         "in {#} hours?",
+         2, [](const Nums& v) { return v[0] / v[1] * v[2]; }},
+        {"notebooks",
+         "{N} buys {#} notebooks at {#} dollars each and pays with a {#} dollar bill. How many "
+         "dollars of change does {N} get?",
+         2, [](const Nums& v) { return v[2] - v[0] * v[1]; }},
+        {"fraction-of-rest",
+         "{N} had {#} {T}. {P} gave {F} of them to {M}, then {F} of the rest to a friend. How "
+         "many {T} does {N} have left?",
+         4, [](const Nums& v) { return v[0] * (1 - v[1]) * (1 - v[2]); }},
+        {"average-needed",
+         "{N}'s scores on three tests were {#}, {#} and {#}. What score on the fourth test makes "
+         "the average of all four {#}?",
+         3, [](const Nums& v) { return 4 * v[3] - (v[0] + v[1] + v[2]); }},
+        {"bus-percent",
+         "At a school of {#} students, {#}% walk to school and {#}% ride a bike. The rest come by "
+         "bus. How many students come by bus?",
+         3, [](const Nums& v) { return v[0] * (100 - v[1] - v[2]) / 100; }},
+        {"up-down",
+         "A bike costs {#} dollars. Its price goes up by {#}%, and later the new price goes down "
+         "by {#}%. What is the price now, in dollars?",
+         4, [](const Nums& v) { return v[0] * (1 + v[1] / 100) * (1 - v[2] / 100); }},
+        {"spent-backwards",
+         "{N} spent {F} of {H} money on a book and then {F} of what was left on lunch. {P} had "
+         "{#} dollars left. How many dollars did {N} have at first?",
+         4, [](const Nums& v) { return v[2] / (1 - v[1]) / (1 - v[0]); }},
+        {"before-discount",
+         "After a {#}% discount, a coat costs {#} dollars. What was the price before the "
+         "discount, in dollars?",
+         3, [](const Nums& v) { return v[1] / (1 - v[0] / 100); }},
+        {"average-added",
+         "The average of {#} numbers is {#}. When one more number is added, the average becomes "
+         "{#}. What number was added?",
+         3, [](const Nums& v) { return (v[0] + 1) * v[2] - v[0] * v[1]; }},
+        {"ratio-change",
+         "The ratio of cats to dogs at a shelter is {#}:{#}. After {#} more dogs arrive, there "
+         "are as many dogs as cats. How many cats are at the shelter?",
+         3, [](const Nums& v) { return v[2] / (v[0] - v[1]) * v[0]; }},
+        {"round-trip",
+         "{N} drives to a town {#} miles away at {#} miles per hour and comes back the same way "
+         "at {#} miles per hour. What is {H} average speed for the whole trip, in miles per hour?",
+         4, [](const Nums& v) { return 2 * v[0] / (v[0] / v[1] + v[0] / v[2]); }},
+        {"mixture",
+         "A jug holds {#} liters of a drink that is {#}% juice. How many liters of water must be "
+         "added to make the drink {#}% juice?",
+         3, [](const Nums& v) { return v[0] * v[1] / 100 / (v[2] / 100) - v[0]; }},
+        {"work-together",
+         "{N} can paint a fence alone in {#} hours. {M} can paint the same fence alone in {#} "
+         "hours. Working together, how many hours do they need to paint the fence?",
+         3, [](const Nums& v) { return 1 / (1 / v[0] + 1 / v[1]); }},
+        {"ages",
+         "{N} is {X} as old as {M}. In {#} years, {N} will be {X} as old as {M}. How old is {M} "
+         "now?",
+         3,
+         // p × x + k = q × (x + k)
+         [](const Nums& v) { return v[1] * (v[2] - 1) / (v[0] - v[2]); }},
+        {"growth",
+         "A town's population grew by {#}% one year and by {#}% the next year. By how many "
+         "percent did it grow over the two years?",
+         3, [](const Nums& v) { return ((1 + v[0] / 100) * (1 + v[1] / 100) - 1) * 100; }},
+    };
+    return shapes;
+}
+
+// What each capture of a story's wording is.
+enum class Gap { number, fraction, coin, times, clock, name };
+
+struct CompiledShape {
+    const StoryShape* shape;
+    std::regex re;
+    std::vector<Gap> gaps;
+};
+
+const std::vector<CompiledShape>& compiledShapes() {
+    static const std::vector<CompiledShape> all = [] {
+        std::vector<CompiledShape> out;
+        for (const auto& s : storyShapes()) {
+            std::string re;
+            std::vector<Gap> gaps;
+            std::map<char, std::size_t> names; // {N} -> its capture
+            const std::string w = s.wording;
+            for (std::size_t i = 0; i < w.size();) {
+                if (w[i] == '{' && i + 2 < w.size() && w[i + 2] == '}') {
+                    const char g = w[i + 1];
+                    i += 3;
+                    switch (g) {
+                    case '#':
+                        re += "((?:\u2212|-)?\\d+(?:\\.\\d+)?)";
+                        gaps.push_back(Gap::number);
+                        break;
+                    case 'F':
+                        re += "(half|(?:one|two|three|four|five|six|seven) "
+                              "(?:halves|thirds?|fourths?|fifths?|sixths?|sevenths?|eighths?))";
+                        gaps.push_back(Gap::fraction);
+                        break;
+                    case 'C':
+                        re += "(pennies|nickels|dimes|quarters)";
+                        gaps.push_back(Gap::coin);
+                        break;
+                    case 'X':
+                        re += "(twice|three times|four times|five times)";
+                        gaps.push_back(Gap::times);
+                        break;
+                    case 't':
+                        re += "(\\d{1,2}:\\d{2})";
+                        gaps.push_back(Gap::clock);
+                        break;
+                    case 'N':
+                    case 'M':
+                        if (names.count(g)) {
+                            re += "\\" + std::to_string(names[g]);
+                        } else {
+                            gaps.push_back(Gap::name);
+                            names[g] = gaps.size();
+                            re += "([A-Z][a-z]+)";
+                        }
+                        break;
+                    case 'P':
+                        re += "(?:He|She)";
+                        break;
+                    case 'p':
+                        re += "(?:he|she)";
+                        break;
+                    case 'H':
+                        re += "(?:his|her)";
+                        break;
+                    case 'T':
+                        re += "[a-z]+(?: [a-z]+)?";
+                        break;
+                    case 's':
+                        re += "s?";
+                        break;
+                    }
+                    continue;
+                }
+                if (std::string("\\^$.|?*+()[]{}").find(w[i]) != std::string::npos)
+                    re += '\\';
+                re += w[i++];
+            }
+            out.push_back({&s, std::regex(re), gaps});
+        }
+        return out;
+    }();
+    return all;
+}
+
+std::optional<double> gapValue(Gap gap, const std::string& text) {
+    switch (gap) {
+    case Gap::number:
+        return readNumber(text);
+    case Gap::fraction: {
+        if (text == "half")
+            return 0.5;
+        const auto space = text.find(' ');
+        return fractionWords(text.substr(0, space), text.substr(space + 1));
+    }
+    case Gap::coin:
+        return text == "pennies" ? 1 : text == "nickels" ? 5 : text == "dimes" ? 10 : 25;
+    case Gap::times:
+        return text == "twice" ? 2 : text == "three times" ? 3 : text == "four times" ? 4 : 5;
+    case Gap::clock: {
+        const auto colon = text.find(':');
+        return std::stod(text.substr(0, colon)) * 60 + std::stod(text.substr(colon + 1));
+    }
+    case Gap::name:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<double> solvePuzzleStem(const std::string& stem, std::string& why) {
@@ -531,6 +835,62 @@ std::string checkPuzzleStem(const Json& item) {
                std::to_string(hits.size()) + " choices show";
     if (hits[0] != item.value("answer", ""))
         return "solving the stem gives " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
+
+std::optional<SolvedStory> solveStory(const std::string& stem, std::string& why) {
+    std::vector<SolvedStory> found;
+    for (const auto& c : compiledShapes()) {
+        std::smatch m;
+        if (!std::regex_match(stem, m, c.re))
+            continue;
+        SolvedStory s;
+        s.shape = c.shape->name;
+        s.steps = c.shape->steps;
+        bool ok = true;
+        for (std::size_t g = 0; g < c.gaps.size() && ok; ++g) {
+            if (c.gaps[g] == Gap::name)
+                continue;
+            const auto v = gapValue(c.gaps[g], m[g + 1].str());
+            ok = v.has_value();
+            if (v)
+                s.numbers.push_back(*v);
+        }
+        if (!ok)
+            continue;
+        s.answer = c.shape->answer(s.numbers);
+        found.push_back(s);
+    }
+    if (found.size() != 1) {
+        why = found.empty() ? "the story is not one the checker can read"
+                            : "the story reads as " + std::to_string(found.size()) + " kinds";
+        return std::nullopt;
+    }
+    if (!std::isfinite(found[0].answer)) {
+        why = "the story has no answer";
+        return std::nullopt;
+    }
+    return found[0];
+}
+
+std::string checkStory(const Json& item) {
+    std::string why;
+    const auto solved = solveStory(item.value("stem", Json::object()).value("text", ""), why);
+    if (!solved)
+        return why;
+    const double answer = solved->answer;
+    if (std::abs(answer * 100 - std::round(answer * 100)) > 1e-6)
+        return "the story's answer, " + std::to_string(answer) + ", is not in whole cents";
+    const auto values = choiceValues(item);
+    std::vector<std::string> hits;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i] && std::abs(*values[i] - answer) < 1e-6 * std::max(1.0, std::abs(answer)))
+            hits.push_back(item.at("choices")[i].value("id", "?"));
+    if (hits.size() != 1)
+        return "the story works out to " + std::to_string(answer) + ", which " +
+               std::to_string(hits.size()) + " choices show";
+    if (hits[0] != item.value("answer", ""))
+        return "the story works out to " + hits[0] + ", the item says " + item.value("answer", "");
     return "";
 }
 
@@ -699,6 +1059,18 @@ std::string numberQuestion(const Json& item) {
             answer = std::to_string(*values[i]);
     // Groups to count and written numbers are different questions for a child.
     const std::string format = item.contains("layout") ? "pictures " : "";
+    // A word problem is its kind of story and its numbers, whoever is in it and whatever they
+    // count.
+    if (item.value("subtest", "") == "arithmetic_reasoning") {
+        std::string why;
+        if (const auto story =
+                solveStory(item.value("stem", Json::object()).value("text", ""), why)) {
+            std::string key = format + "story:" + story->shape;
+            for (double v : story->numbers)
+                key += "|" + std::to_string(v);
+            return key + "=" + answer;
+        }
+    }
     for (const char* part : {"terms", "pairs", "rows", "puzzle"})
         if (rule.contains(part))
             return format + part + ":" + rule[part].dump() + "=" + answer +
@@ -749,7 +1121,15 @@ WordReport checkNumbers(const PackView& pack) {
                 why = checkInference(item);
             else if (key == "number_series")
                 steps = seriesSteps(numbersOf(ruleOf(item).value("terms", Json())));
-            else if (ruleOf(item).contains("expr"))
+            else if (key == "arithmetic_reasoning") {
+                // Solved from the story's wording; the steps are those its kind of story asks.
+                std::string unread;
+                if (const auto story =
+                        solveStory(item.value("stem", Json::object()).value("text", ""), unread))
+                    steps = story->steps;
+                if (const std::string solved = checkStory(item); !solved.empty())
+                    add(r, key, {pack.slug, id, "solve", solved});
+            } else if (ruleOf(item).contains("expr"))
                 steps = operationsIn(ruleOf(item).value("expr", ""));
             // Written puzzles are solved from their equations, not from the recorded answer.
             if (key == "number_puzzles" &&
@@ -792,13 +1172,11 @@ WordReport checkNumbers(const PackView& pack) {
                          " show a negative, fraction, decimal or percent; the model wants " +
                          std::to_string(b->notWholePercent) + "%"});
         }
-        // Counted groups of kindergarten to grade 2 hold too few different small numbers yet.
         if (distinct.size() < kMinDistinct)
             add(r, key,
                 {pack.slug, key, "variety",
                  "has " + std::to_string(distinct.size()) + " different questions, fewer than " +
-                     std::to_string(kMinDistinct)},
-                family != dm::Family::primary);
+                     std::to_string(kMinDistinct)});
     }
     return r;
 }
@@ -807,10 +1185,8 @@ WordReport checkNumbersAcrossPacks(const std::vector<PackView>& packs) {
     return checkFarReuse(
         packs, {[](const std::string& section) { return numberSections().count(section) > 0; },
                 numberQuestion,
-                [](const std::string& section, const std::vector<int>& grades) {
-                    // Counted groups of kindergarten to grade 2 draw on few small numbers yet.
-                    return heldSections().count(section) > 0 &&
-                           (grades.empty() || grades.front() >= 3);
+                [](const std::string& section, const std::vector<int>&) {
+                    return heldSections().count(section) > 0;
                 }});
 }
 

@@ -44,6 +44,20 @@ std::optional<double> solvePuzzleStem(const std::string& stem, std::string& why)
 // "" when exactly one choice shows the stem's solution and it is the keyed one.
 std::string checkPuzzleStem(const Json& item);
 
+// A word problem of arithmetic reasoning read from its wording: which kind of story it is, the
+// numbers it gives, the steps a child chains and the answer they come to, worked out by the
+// checker's own reading of that kind of story; none, with `why` set, when no kind of story
+// the checker knows (or more than one) reads it.
+struct SolvedStory {
+    std::string shape;
+    std::vector<double> numbers;
+    int steps = 0;
+    double answer = 0;
+};
+std::optional<SolvedStory> solveStory(const std::string& stem, std::string& why);
+// "" when exactly one choice shows the story's answer and it is the keyed one.
+std::string checkStory(const Json& item);
+
 WordReport checkNumbers(const PackView& pack);
 WordReport checkNumbersAcrossPacks(const std::vector<PackView>& packs);
 
