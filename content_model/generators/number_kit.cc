@@ -2,6 +2,7 @@
 
 #include "content_model/generators/difficulty_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -92,6 +93,15 @@ bool keptForGrade(const PackContext& pack, const std::string& question) {
     const double g = kit::gradeOf(pack);
     const int side = g == 0 || g == 3 ? 0 : g == 2 || g == 5 ? 1 : -1;
     return side < 0 || static_cast<int>(Rng::mix(0, question) & 1) == side;
+}
+
+Rng lookFor(const std::string& section, const PackContext& pack, const std::string& question,
+            std::size_t questions, std::uint64_t seed) {
+    // A pack asks twelve questions a difficulty; sixteen looks leave the builder room.
+    const std::size_t looks =
+        questions >= 16 ? 1 : (16 + questions - 1) / std::max<std::size_t>(questions, 1);
+    const std::uint64_t look = looks > 1 ? (seed >> 7) % looks : 0;
+    return Rng(Rng::mix(look, section + "/" + pack.level + "/" + question));
 }
 
 } // namespace qv::gen::num

@@ -55,4 +55,12 @@ void keepForGrade(std::vector<T>& candidates, const PackContext& pack, KeyOf key
     candidates = std::move(kept);
 }
 
+// The generator for everything about an item but its question (the things drawn, the order of
+// the choices): seeded by the question, so a pack that draws a question twice gets the same
+// item and draws again, and every item of a difficulty is a different question. When a
+// difficulty holds fewer questions than a pack asks of it, a question may come in up to a few
+// looks, chosen by the seed.
+Rng lookFor(const std::string& section, const PackContext& pack, const std::string& question,
+            std::size_t questions, std::uint64_t seed);
+
 } // namespace qv::gen::num

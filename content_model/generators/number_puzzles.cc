@@ -366,7 +366,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
 class NumberPuzzles : public SectionGenerator {
 public:
     std::string key() const override { return "number_puzzles"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -400,7 +400,11 @@ public:
             return p.stem + "|" + std::to_string(p.left) + "|" + std::to_string(p.right);
         });
         const Puzzle& p = kit::pickCandidate(candidates, pack, key(), d, seed);
-        Rng rng = kit::rngFor(seed, key());
+        // Scales to balance: the things drawn and the heavy side follow the question, so a
+        // pack's items of a difficulty are different scales.
+        Rng rng = pack.reader ? kit::rngFor(seed, key())
+                              : num::lookFor(key(), pack, n(p.left) + "|" + n(p.right),
+                                             candidates.size(), seed);
         const std::vector<num::Miss> wrong =
             num::wrongChoices(p.answer, p.misses, pack.choices - 1, rng,
                               num::allowedFor(key(), pack, d), num::isWhole(p.answer) ? 1 : 0.5);

@@ -478,7 +478,7 @@ std::vector<Series> candidatesFor(const PackContext& pack, int d) {
 class NumberSeries : public SectionGenerator {
 public:
     std::string key() const override { return "number_series"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -496,8 +496,14 @@ public:
         const int d = std::clamp(difficulty, 1, 5);
         std::vector<Series> candidates = candidatesFor(pack, d);
         const Series& s = kit::pickCandidate(candidates, pack, key(), d, seed);
-        Rng rng = kit::rngFor(seed, key());
         const bool young = !pack.reader;
+        std::string terms;
+        for (double v : s.terms)
+            terms += t(v) + ",";
+        // Groups to count: the things drawn follow the question, so a pack's items of a
+        // difficulty are different rows.
+        Rng rng = young ? num::lookFor(key(), pack, terms, candidates.size(), seed)
+                        : kit::rngFor(seed, key());
         const double unit = num::isWhole(s.next) && num::isWhole(s.terms.back()) ? 1 : 0.5;
         const std::vector<Miss> wrong = num::wrongChoices(s.next, s.misses, pack.choices - 1, rng,
                                                           num::allowedFor(key(), pack, d), unit);
