@@ -1,6 +1,7 @@
 #include "content_model/generators/figural_classification.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class FiguralClassificationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figural_classification"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figural Classification", Battery::nonverbal,
                 "Look at the pictures in the top row. Find what is the same about all of them. "
@@ -17,7 +18,10 @@ public:
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const fig::Words w{key(), "The top pictures are alike. Which picture belongs with them?"};
-        Generated g = fig::classifyItem(pack, w, difficulty, seed);
+        // Homed by grade: packs two or more grades apart never ask the same question.
+        Generated g = kit::homedItem(
+            pack, seed, [&](std::uint64_t s) { return fig::classifyItem(pack, w, difficulty, s); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }

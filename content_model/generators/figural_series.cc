@@ -1,6 +1,7 @@
 #include "content_model/generators/figural_series.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class FiguralSeriesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figural_series"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figural Series", Battery::nonverbal,
                 "Look at the shapes in the row. They change in a pattern. Find the shape that "
@@ -17,7 +18,11 @@ public:
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const fig::Words w{key(), "Which shape comes next in the row?"};
-        Generated g = fig::seriesItem(pack, w, difficulty, seed, false);
+        // Homed by grade: packs two or more grades apart never ask the same question.
+        Generated g = kit::homedItem(
+            pack, seed,
+            [&](std::uint64_t s) { return fig::seriesItem(pack, w, difficulty, s, false); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }

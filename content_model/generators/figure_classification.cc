@@ -1,6 +1,7 @@
 #include "content_model/generators/figure_classification.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class FigureClassificationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figure_classification"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
     SectionInfo info(const PackContext& pack) const override {
         return {
             "Figure Classification", Battery::nonverbal,
@@ -18,7 +19,10 @@ public:
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const fig::Words w{key(), "The top shapes are alike. Which shape belongs with them?"};
-        Generated g = fig::classifyItem(pack, w, difficulty, seed);
+        // Homed by grade: packs two or more grades apart never ask the same question.
+        Generated g = kit::homedItem(
+            pack, seed, [&](std::uint64_t s) { return fig::classifyItem(pack, w, difficulty, s); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }

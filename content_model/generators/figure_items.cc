@@ -42,6 +42,12 @@ std::vector<std::string> shapesFor(double level, int difficulty) {
 // A cell as it is drawn: the colour of a shape drawn white does not show.
 Cell asDrawn(Cell c) {
     c = normalized(c);
+    // The few dots of a narrow shape drawn smaller than big sit under the mark inside it: such a
+    // shape looks white inside.
+    static const std::set<std::string> narrow{"triangle", "star", "heart", "diamond"};
+    if (c.pat == "dotted" && !c.inner.empty() && narrow.count(c.shape) &&
+        (c.size < 3 || c.count > 1))
+        c.pat = "empty";
     if (c.pat == "empty" && c.shape.rfind("obj:", 0) != 0)
         c.colour.clear();
     return c;

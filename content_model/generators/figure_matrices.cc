@@ -1,6 +1,7 @@
 #include "content_model/generators/figure_matrices.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class FigureMatricesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figure_matrices"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figure Matrices", Battery::nonverbal,
                 "Look at the two shapes on top. See how the first one changes into the second. "
@@ -19,7 +20,10 @@ public:
         const fig::Words w{
             key(),
             "The top shape changes. Which answer shows the same change for the bottom shape?"};
-        Generated g = fig::analogyItem(pack, w, difficulty, seed);
+        // Homed by grade: packs two or more grades apart never ask the same question.
+        Generated g = kit::homedItem(
+            pack, seed, [&](std::uint64_t s) { return fig::analogyItem(pack, w, difficulty, s); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }

@@ -69,16 +69,18 @@ std::string questionOf(const Item& item) {
     return question;
 }
 
-bool homedHere(const PackContext& pack, const std::string& question) {
+bool homedHere(const PackContext& pack, const std::string& question, const TableUsers& users) {
     const auto grades = gradesOf(pack);
-    if (grades.empty() || grades.front() > 2)
+    const int pairs = users.oldest - users.youngest;
+    if (grades.empty() || pairs <= 0 || grades.front() > users.oldest ||
+        grades.back() < users.youngest)
         return true;
     std::uint64_t h = 1469598103934665603ull; // FNV-1a: the same home on every machine
     for (unsigned char c : question)
         h = (h ^ c) * 1099511628211ull;
-    const bool older = (h >> 17) % 2 == 1;
-    const bool takesYounger = grades.front() <= 1, takesOlder = grades.back() >= 1;
-    return older ? takesOlder : takesYounger;
+    // The home pair: grades `younger` and `younger + 1`.
+    const int younger = users.youngest + static_cast<int>((h >> 17) % static_cast<unsigned>(pairs));
+    return younger + 1 >= grades.front() && younger <= grades.back();
 }
 
 } // namespace qv::gen::kit

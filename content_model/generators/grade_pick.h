@@ -39,21 +39,31 @@ std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int
 std::size_t pickByGrade(std::size_t n, const PackContext& pack, int difficulty, std::uint64_t seed,
                         const TableUsers& users);
 
+// The grades of every pack, for a section whose questions any level may meet.
+inline constexpr TableUsers kEveryGrade{0, 8};
+
 // Whether a question, told by its key (what the child sees and the right answer), is at home in
-// this pack, for sections shown to kindergarten to grade 2 that draw from spaces of questions
-// rather than ordered tables: each question is homed by its key either with the younger or the
-// older grades; kindergarten takes only the younger, grade 2 only the older, grade 1 both, so
-// kindergarten and grade 2 never meet the same one. Older packs take every question.
-bool homedHere(const PackContext& pack, const std::string& question);
+// this pack, for sections that draw from spaces of questions rather than ordered tables. Each
+// question is homed by its key with one pair of neighbouring grades among those that use the
+// section (youngest to oldest; kindergarten to grade 2 unless told): kindergarten and grade 1,
+// grade 1 and grade 2, and so on. A pack takes the questions homed with any of its grades, so
+// two packs that meet the same question hold neighbouring grades, never grades two or more
+// apart. Packs of grades outside the users take every question.
+bool homedHere(const PackContext& pack, const std::string& question,
+               const TableUsers& users = {0, 2});
 
 // What a child sees of an item's question and its right answer, as a key.
 std::string questionOf(const Item& item);
 
-// The generator's own make, tried with further seeds until its question is at home here.
-template <class Make> Generated homedItem(const PackContext& pack, std::uint64_t seed, Make make) {
+// The generator's own make, tried with further seeds until its question is at home here. A
+// pack of the youngest or oldest grade alone takes one pair of grades in eight for the figure
+// sections, so the tries run long enough that missing a home is out of reach.
+template <class Make>
+Generated homedItem(const PackContext& pack, std::uint64_t seed, Make make,
+                    const TableUsers& users = {0, 2}) {
     for (std::uint64_t k = 0;; ++k) {
         Generated g = make(seed + k * 0x9E3779B97F4A7C15ull);
-        if (k >= 64 || homedHere(pack, questionOf(g.item)))
+        if (k >= 400 || homedHere(pack, questionOf(g.item), users))
             return g;
     }
 }

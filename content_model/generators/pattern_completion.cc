@@ -2,6 +2,7 @@
 
 #include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/figure_kit.h"
+#include "content_model/generators/grade_pick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -465,14 +466,22 @@ struct Miss {
 class PatternCompletionGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "pattern_completion"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Pattern Completion", Battery::nonverbal,
                 "Look at the big picture. A piece is missing. Find the piece that fits the empty "
                 "space.",
                 "Seeing a whole design and continuing it into a gap, without words."};
     }
+    // Homed by grade: packs two or more grades apart never ask the same question.
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
+        return kit::homedItem(
+            pack, seed, [&](std::uint64_t s) { return makeOne(pack, difficulty, s); },
+            kit::kEveryGrade);
+    }
+
+private:
+    Generated makeOne(const PackContext& pack, int difficulty, std::uint64_t seed) const {
         Rng rng(seed);
         const double level = fig::levelOf(pack);
         // Upper levels carry one more layer of design at the top difficulties.

@@ -1,6 +1,7 @@
 #include "content_model/generators/pattern_matrix.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class PatternMatrixGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "pattern_matrix"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Pattern Matrix", Battery::nonverbal,
                 "Look at the pictures in the box. They follow a pattern across and down. Find the "
@@ -17,7 +18,10 @@ public:
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const fig::Words w{key(), "Which picture belongs in the empty box?"};
-        Generated g = fig::gridItem(pack, w, difficulty, seed);
+        // Homed by grade: packs two or more grades apart never ask the same question.
+        Generated g = kit::homedItem(
+            pack, seed, [&](std::uint64_t s) { return fig::gridItem(pack, w, difficulty, s); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }

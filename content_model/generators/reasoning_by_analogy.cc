@@ -1,6 +1,7 @@
 #include "content_model/generators/reasoning_by_analogy.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 namespace qv::gen {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 class ReasoningByAnalogyGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "reasoning_by_analogy"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Reasoning by Analogy", Battery::nonverbal,
                 "Look at how the pictures change along each row and down each column. Find the "
@@ -18,7 +19,11 @@ public:
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const fig::Words w{key(), "Which picture belongs in the empty box?"};
-        Generated g = fig::matrixItem(pack, w, difficulty, seed, false);
+        // Homed by grade: packs two or more grades apart never ask the same question.
+        Generated g = kit::homedItem(
+            pack, seed,
+            [&](std::uint64_t s) { return fig::matrixItem(pack, w, difficulty, s, false); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }

@@ -1,6 +1,7 @@
 #include "content_model/generators/spatial_visualization.h"
 
 #include "content_model/generators/figure_items.h"
+#include "content_model/generators/grade_pick.h"
 
 #include <algorithm>
 #include <cmath>
@@ -270,7 +271,7 @@ Generated flipItem(const PackContext& pack, int difficulty, std::uint64_t seed,
 class SpatialVisualizationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "spatial_visualization"; }
-    int version() const override { return 7; }
+    int version() const override { return 8; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Spatial Visualization", Battery::nonverbal,
                 "Some questions show paper that is folded and punched: find how it looks when it "
@@ -279,13 +280,19 @@ public:
                 "Turning, flipping and unfolding shapes in the mind's eye."};
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
-        // Two questions in five flip a figure; the others fold and punch paper.
+        // Two questions in five flip a figure; the others fold and punch paper. Both are homed
+        // by grade, so packs two or more grades apart never ask the same question.
         if (Rng(Rng::mix(seed, "form")).below(5) < 2)
-            return flipItem(pack, difficulty, seed, key());
+            return kit::homedItem(
+                pack, seed, [&](std::uint64_t s) { return flipItem(pack, difficulty, s, key()); },
+                kit::kEveryGrade);
         const fig::Words w{
             key(),
             "The paper is folded and holes are punched. What does it look like when it is opened?"};
-        Generated g = fig::foldItem(pack, w, difficulty, seed, 3, true);
+        Generated g = kit::homedItem(
+            pack, seed,
+            [&](std::uint64_t s) { return fig::foldItem(pack, w, difficulty, s, 3, true); },
+            kit::kEveryGrade);
         g.item.battery = info(pack).battery;
         return g;
     }
