@@ -30,7 +30,9 @@ const std::vector<Quality> kQualities{
     {"taller", "shorter", "tallest", "shortest"},   {"older", "younger", "oldest", "youngest"},
     {"faster", "slower", "fastest", "slowest"},     {"heavier", "lighter", "heaviest", "lightest"},
     {"stronger", "weaker", "strongest", "weakest"}, {"louder", "quieter", "loudest", "quietest"},
-    {"bigger", "smaller", "biggest", "smallest"}};
+    {"bigger", "smaller", "biggest", "smallest"},   {"happier", "sadder", "happiest", "saddest"},
+    {"richer", "poorer", "richest", "poorest"},     {"cleaner", "dirtier", "cleanest", "dirtiest"},
+    {"neater", "messier", "neatest", "messiest"},   {"hungrier", "fuller", "hungriest", "fullest"}};
 
 // What a thing always has, and what it often has but can do without, easy to hard.
 struct Always {
@@ -53,6 +55,14 @@ const std::vector<Always> kAlways{
     {"A letter in the mail",
      "an address",
      {"a birthday card", "a card", "a photo", "a long message", "a drawing"}},
+    {"A bird", "feathers", {"a nest", "a song", "bright colors", "a long tail", "a cage"}},
+    {"A chair", "a seat", {"four legs", "arms", "a cushion", "wheels", "a high back"}},
+    {"A zoo", "animals", {"lions", "a gift shop", "an aquarium", "a train", "elephants"}},
+    {"A pizza", "a crust", {"cheese", "pepperoni", "mushrooms", "olives", "tomato sauce"}},
+    {"A car", "wheels", {"a radio", "a sunroof", "four doors", "air conditioning", "a trailer"}},
+    {"A snowman", "snow", {"a carrot nose", "a scarf", "a hat", "buttons", "stick arms"}},
+    {"A fish", "gills", {"scales", "stripes", "a bowl", "sharp teeth", "a long tail"}},
+    {"A mirror", "a shiny surface", {"a frame", "a handle", "a light", "a stand", "a cover"}},
     {"A sandwich", "bread", {"cheese", "butter", "meat", "lettuce", "jam"}},
     {"A lake", "water", {"ducks", "a beach", "boats", "ice", "a dock"}},
     {"A party", "guests", {"a cake", "balloons", "music", "presents", "games"}},
@@ -107,12 +117,28 @@ const std::vector<Always> kAlways{
     {"A tradition",
      "a custom repeated over time",
      {"a holiday", "a parade", "special food", "costumes", "a song"}},
+    {"A contract",
+     "an agreement",
+     {"a lawyer", "a signature in ink", "a stamp", "small print", "a deadline"}},
+    {"An invention", "a creator", {"a patent", "a motor", "buttons", "a battery", "a factory"}},
+    {"A friendship",
+     "at least two people",
+     {"shared secrets", "arguments", "sleepovers", "gifts", "the same school"}},
+    {"A mystery", "something unknown", {"a detective", "a clue", "a crime", "a butler", "a map"}},
+    {"A country", "borders", {"a coast", "mountains", "a king", "an army", "a capital by a river"}},
+    {"A planet", "an orbit", {"moons", "rings", "air", "oceans", "life"}},
+    {"A trial",
+     "a judge",
+     {"a jury", "witnesses", "a reporter", "a confession", "a guilty verdict"}},
+    {"A rescue",
+     "someone who needs help",
+     {"a helicopter", "a rope", "firefighters", "a boat", "a search dog"}},
 };
 
 class LogicalSelection : public SectionGenerator {
 public:
     std::string key() const override { return "logical_selection"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Logical Selection", Battery::verbal,
@@ -134,12 +160,13 @@ public:
         std::vector<std::string> order;
         for (int i : picks)
             order.push_back(kNames[i]);
-        // Grade 3 compares height, age, speed and size; grades 6-8 weight, strength and loudness;
-        // grades 4-5 any of them, so packs two grades apart never ask the same chain.
+        // Grade 3 compares height, age, speed, size, mood and cleanliness; grades 6-8 weight,
+        // strength, loudness, wealth, tidiness and hunger; grades 4-5 any of them, so packs two
+        // grades apart never ask the same chain.
         const std::vector<std::size_t> mine =
-            pack.level == "D"   ? std::vector<std::size_t>{0, 1, 2, 6}
-            : pack.level == "F" ? std::vector<std::size_t>{3, 4, 5}
-                                : std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6};
+            pack.level == "D"   ? std::vector<std::size_t>{0, 1, 2, 6, 7, 9}
+            : pack.level == "F" ? std::vector<std::size_t>{3, 4, 5, 8, 10, 11}
+                                : std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         const Quality& qual = kQualities[mine[rng.below(mine.size())]];
 
         // Facts between neighbours in the order, some said the other way round ("less than").
@@ -151,10 +178,15 @@ public:
             std::reverse(facts.begin(), facts.end());
         else if (d >= 3)
             rng.shuffle(facts);
+        // Difficulty 1 asks for the end of the line the facts name ("taller", the tallest).
+        // Difficulty 2 turns one thing round: it asks for the other end, or says every fact the
+        // other way round ("shorter than") and asks for the tallest. From difficulty 3 either
+        // end is asked; at 3 the facts are all said one way, from 4 each its own way.
+        const bool askLeast = d >= 3 ? rng.chance(0.5) : d == 2 && rng.chance(0.5);
+        const bool allReversed = d == 3 ? rng.chance(0.5) : d == 2 && !askLeast;
         std::string stem;
         for (const auto& [a, b] : facts) {
-            // Harder items say some facts the other way round.
-            if (d >= 4 && rng.chance(0.5))
+            if (allReversed || (d >= 4 && rng.chance(0.5)))
                 stem += b + " is " + qual.less + " than " + a + ". ";
             else
                 stem += a + " is " + qual.more + " than " + b + ". ";
@@ -162,7 +194,7 @@ public:
         std::string ask = "most";
         std::string question = std::string("Who is the ") + qual.most + "?";
         std::string answer = order.front();
-        if (d == 3 || (d >= 4 && rng.chance(0.5))) {
+        if (askLeast) {
             ask = "least";
             question = std::string("Who is the ") + qual.least + "?";
             answer = order.back();
