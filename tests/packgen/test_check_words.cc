@@ -227,11 +227,15 @@ TEST(CheckWords, VarietyAndFarReuseAreCountedPerSection) {
             wordItem("q" + std::to_string(i), i < 39 ? "antonyms" : "other_section",
                      "Which word means the OPPOSITE of w" + std::to_string(i % 39) + "?",
                      textChoices({"x", "y"}), "A", {{"kind", "word"}, {"key", "x"}}));
-    const auto r = checkWords(packOf("olsat-d", items));
+    auto r = checkWords(packOf("olsat-d", items));
     EXPECT_TRUE(has(r.problems, "variety", "has 39 different"));
-    // A section the word rules do not hold yet is only noted.
-    EXPECT_FALSE(has(r.problems, "variety", "has 6 different"));
-    EXPECT_TRUE(has(r.notes, "variety", "has 6 different"));
+    // Variety holds in every section, those the other word rules do not hold yet too.
+    EXPECT_TRUE(has(r.problems, "variety", "has 6 different"));
+    // A quantitative section is counted by its numbers, with the number rules.
+    for (auto& item : items)
+        item["subtest"] = "arithmetic_reasoning";
+    r = checkWords(packOf("olsat-d", items));
+    EXPECT_FALSE(has(r.problems, "variety") || has(r.notes, "variety"));
 
     const Json q = wordItem("x1", "antonyms", "Which word means the OPPOSITE of big?",
                             textChoices({"small", "large"}), "A", {{"kind", "word"}});
@@ -246,16 +250,30 @@ TEST(CheckWords, VarietyAndFarReuseAreCountedPerSection) {
     EXPECT_EQ(gradesOfSlug("olsat-e"), (std::vector<int>{4, 5}));
 }
 
-// Picture analogies and series reused two grades apart fail now, as the other word sections do.
+// Picture and figure questions reused two grades apart fail, in whichever tests share the
+// section; neighbouring grades may share them.
 TEST(CheckWords, PictureQuestionsAreNotReusedTwoGradesApart) {
-    Json a = wordItem("cogat-l5-6-picture_analogies-001", "picture_analogies", "Which goes?",
-                      Json::array({Json{{"id", "A"}, {"image", "obj/bone.svg"}}}), "A",
-                      {{"kind", "relation"}});
-    a["layout"] = Json{{"cells", {"obj/dog.svg", "obj/doghouse.svg", "obj/bird.svg", nullptr}}};
-    Json b = a;
-    b["id"] = "cogat-l8-picture_analogies-001";
-    const auto across = checkAcrossPacks({packOf("cogat-l5-6", {a}), packOf("cogat-l8", {b})});
-    EXPECT_TRUE(has(across.problems, "far-reuse", "2 grades away"));
+    struct Case {
+        std::string section, young, old;
+        bool fails;
+    };
+    const std::vector<Case> cases{{"picture_analogies", "cogat-l5-6", "cogat-l8", true},
+                                  {"figural_series", "olsat-a", "olsat-c", true},
+                                  {"figure_matrices", "cogat-l5-6", "ccat-l8", true},
+                                  {"spatial_visualization", "nnat-c", "nnat-e", true},
+                                  {"figure_matrices", "cogat-l7", "ccat-l8", false},
+                                  {"serial_reasoning", "nnat-d", "nnat-e", false}};
+    for (const auto& c : cases) {
+        Json a = wordItem(c.young + "-" + c.section + "-001", c.section, "Which goes?",
+                          Json::array({Json{{"id", "A"}, {"image", "fig/d4.svg"}}}), "A",
+                          {{"kind", "figures"}});
+        a["layout"] = Json{{"cells", {"fig/a1.svg", "fig/b2.svg", "fig/c3.svg", nullptr}}};
+        Json b = a;
+        b["id"] = c.old + "-" + c.section + "-001";
+        const auto across = checkAcrossPacks({packOf(c.young, {a}), packOf(c.old, {b})});
+        EXPECT_EQ(has(across.problems, "far-reuse"), c.fails) << c.section << " " << c.old;
+        EXPECT_TRUE(across.notes.empty()) << c.section;
+    }
 }
 
 // A child can pick by sight: a wrong choice that is a stem picture again, or a sorting item's

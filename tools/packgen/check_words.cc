@@ -140,15 +140,20 @@ bool held(const std::string& section) {
     return heldSections().count(section) > 0;
 }
 
-// Logical selection still draws too few chains of names for grade 3 (37 different questions
-// of 40): its variety and reuse are reported, not failed, until its tables grow.
-bool reuseHeld(const std::string& section) {
-    return held(section) && section != "logical_selection";
+// The quantitative sections: what makes two of their questions the same is the numbers they
+// show, so their variety and reuse are judged by the number rules (check_numbers.h), not here.
+bool numberSection(const std::string& section) {
+    static const std::set<std::string> s{"number_series",     "number_puzzles",
+                                         "number_analogies",  "number_matrix",
+                                         "numeric_inference", "arithmetic_reasoning"};
+    return s.count(section) > 0;
 }
 
+// Variety and reuse hold for every other section: too few different questions, or a question
+// met again two grades on, fails the check. The other word rules fail in the held sections.
 void add(WordReport& r, const std::string& section, Problem p) {
     const bool reuse = p.rule == "variety" || p.rule == "far-reuse";
-    ((reuse ? reuseHeld(section) : held(section)) ? r.problems : r.notes).push_back(std::move(p));
+    ((reuse || held(section)) ? r.problems : r.notes).push_back(std::move(p));
 }
 
 // ---- sentence arrangement: the sentence the rule names, rebuilt from the mixed words.
@@ -866,7 +871,7 @@ WordReport checkWords(const PackView& pack) {
                          std::to_string(median) + ", commoner than the " +
                          std::to_string(b->minWordBand) + " the model wants"});
         }
-        if (underlying.size() < kMinDistinct)
+        if (underlying.size() < kMinDistinct && !numberSection(key))
             add(r, key,
                 {pack.slug, key, "variety",
                  "has " + std::to_string(underlying.size()) +
@@ -877,10 +882,9 @@ WordReport checkWords(const PackView& pack) {
 }
 
 WordReport checkAcrossPacks(const std::vector<PackView>& packs) {
-    return checkFarReuse(packs, {[](const std::string&) { return true; }, underlyingQuestion,
-                                 [](const std::string& section, const std::vector<int>&) {
-                                     return reuseHeld(section);
-                                 }});
+    return checkFarReuse(packs, {[](const std::string& section) { return !numberSection(section); },
+                                 underlyingQuestion,
+                                 [](const std::string&, const std::vector<int>&) { return true; }});
 }
 
 } // namespace qv::packgen
