@@ -694,7 +694,7 @@ std::vector<Problem> middleProblems(const PackContext& pack, int d) {
             for (int n = 2 * (r + s); n <= 72 + static_cast<int>(36 * f); n += r + s)
                 for (const bool girls : {true, false}) {
                     const int part = n / (r + s), v = (girls ? s : r) * part;
-                    push(girls ? "ratio-girls" : "ratio-boys", {double(r), double(s), double(n)},
+                    push("ratio", {double(r), double(s), double(n), girls ? 1.0 : 0.0},
                          "The ratio of boys to girls in a club is " + T(r) + ":" + T(s) +
                              ". There are " + T(n) + " students in the club. How many " +
                              (girls ? "girls" : "boys") + " are in the club?",
@@ -1106,7 +1106,7 @@ std::vector<Problem> problemsFor(const PackContext& pack, int d) {
 class ArithmeticReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "arithmetic_reasoning"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
