@@ -328,12 +328,19 @@ Generated objectAnalogyItem(const PackContext& pack, const Words& w, int difficu
         // Wrong answers are never a picture of the top row or the bottom picture again: a child
         // would match them by sight. The tempting ones are the bottom picture's other partners
         // (a dog's bone when the top pair shows where an animal lives) and things of the answer's
-        // own kind.
+        // own kind. A part is the exception: it belongs to every thing of the whole's kind (a
+        // brick to any building, a feather to any bird), so its wrong wholes are of other kinds.
         std::vector<std::string> values{bottom.b};
         std::vector<std::string> pool;
         const ObjectInfo* answer = objectNamed(bottom.b);
+        const bool part = kind == "part_of";
+        auto sameKind = [&](const std::string& name) {
+            const ObjectInfo* o = objectNamed(name);
+            return o && o->category == answer->category;
+        };
         for (const auto& o : objectLibrary())
-            if (difficulty >= 3 ? o.category == answer->category : o.category != answer->category)
+            if (difficulty >= 3 && !part ? o.category == answer->category
+                                         : o.category != answer->category)
                 pool.push_back(o.name);
         rng.shuffle(pool);
         std::vector<std::string> partners;
@@ -345,7 +352,8 @@ Generated objectAnalogyItem(const PackContext& pack, const Words& w, int difficu
         for (const auto& name : pool) {
             if (values.size() >= std::size_t(pack.choices))
                 break;
-            if (name == bottom.a || name == top.a || name == top.b || fits(name))
+            if (name == bottom.a || name == top.a || name == top.b || fits(name) ||
+                (part && sameKind(name)))
                 continue;
             if (std::find(values.begin(), values.end(), name) != values.end())
                 continue;

@@ -247,6 +247,23 @@ TEST(PackCheck, ByUseAWrongChoiceOfAKindOnTopIsNamed) {
     EXPECT_EQ(classify("pencil"), "");
 }
 
+// A part belongs to every whole of its kind: beside a house, a factory is as right for a brick.
+TEST(PackCheck, PartOfAWholeBesideAnotherWholeOfItsKindIsNamed) {
+    auto analogy = [](const std::string& wrong) {
+        Json item;
+        item["rule"] = Json{{"kind", "relation"},
+                            {"pair", {"door", "house"}},
+                            {"given", "brick"},
+                            {"values", {"house_with_garden", wrong, "apple"}}};
+        item["choices"] = Json::array({Json{{"id", "A"}}, Json{{"id", "B"}}, Json{{"id", "C"}}});
+        item["answer"] = "A";
+        return checkAnswerRule(item);
+    };
+    EXPECT_EQ(analogy("factory"), "the wrong choice factory is a building like the answer, and a "
+                                  "brick may be part of it too");
+    EXPECT_EQ(analogy("hammer"), "");
+}
+
 // Where size tells the choices apart, copies (drawn smaller) make a big shape look small.
 TEST(PackCheck, SizeQuestionWithCopiesIsNamed) {
     auto classify = [](int copies) {

@@ -610,6 +610,21 @@ std::string checkAnswerRule(const Json& item) {
                     kinds.insert(r.kind);
             if (kinds.empty())
                 return "the top pair has no known relation";
+            // A part belongs to every whole of its kind: a wrong whole of the right whole's kind
+            // (a factory beside a house, for a brick) would be right too.
+            if (kinds.count("part_of")) {
+                const auto& choices = item.at("choices");
+                const gen::ObjectInfo* keyed = nullptr;
+                for (std::size_t i = 0; i < choices.size() && i < values.size(); ++i)
+                    if (choices[i].value("id", "") == item.value("answer", ""))
+                        keyed = gen::objectNamed(values[i].get<std::string>());
+                for (std::size_t i = 0; keyed && i < values.size(); ++i) {
+                    const auto* o = gen::objectNamed(values[i].get<std::string>());
+                    if (o && o != keyed && o->category == keyed->category)
+                        return "the wrong choice " + o->name + " is a " + o->category +
+                               " like the answer, and a " + c + " may be part of it too";
+                }
+            }
             return exactlyOne(item, values, [&](const Json& v) {
                 for (const auto& r : gen::relations())
                     if (kinds.count(r.kind) && r.a == c && r.b == v)
