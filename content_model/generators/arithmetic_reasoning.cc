@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numeric>
 #include <stdexcept>
@@ -150,6 +151,15 @@ int noRegroup(int a, int b) {
 
 bool twoPlaces(double v) {
     return num::isWhole(v * 100);
+}
+
+// Dollars and cents as a price tag shows them: "8.10", "12".
+std::string money(double v) {
+    if (num::isWhole(v))
+        return T(v);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
 }
 
 // ---- kindergarten to grade 2: stories heard, groups counted.
@@ -740,7 +750,7 @@ std::vector<Problem> middleProblems(const PackContext& pack, int d) {
                              " dollars each and pays with a " + T(bill) +
                              " dollar bill. How many dollars of change does {N} get?",
                          v, T(bill) + " − " + T(n) + " × " + T(price),
-                         "The notebooks cost " + T(n) + " × " + T(price) + " = " + T(cost) +
+                         "The notebooks cost " + T(n) + " × " + T(price) + " = " + money(cost) +
                              " dollars, and " + T(bill) + " − " + T(cost) + " = " + T(v) + ".",
                          {{bill - price, "that pays for one notebook only."},
                           {cost, "that is what the notebooks cost, not the change."},
@@ -866,6 +876,8 @@ std::vector<Problem> middleProblems(const PackContext& pack, int d) {
                 if (misses.empty())
                     continue;
                 const double afterBook = x - x * j1 / k1;
+                if (!num::isWhole(afterBook))
+                    continue;
                 push("spent-backwards", {double(j1), double(k1), double(j2), double(k2), double(r)},
                      "{N} spent " + fractionWords(j1, k1) + " of {H} money on a book and then " +
                          fractionWords(j2, k2) + " of what was left on lunch. {P} had " + T(r) +
@@ -984,7 +996,10 @@ std::vector<Problem> middleProblems(const PackContext& pack, int d) {
                         continue;
                     const double total = double(vol) * p / q, v = total - vol;
                     const double points = vol * (p - q) / 100.0;
-                    if (!twoPlaces(total) || !num::isWhole(v * 2) || total > 100)
+                    // Tenths of a liter are said "8.5 liters", never "8.1 liters", which reads
+                    // as one of something.
+                    if (!twoPlaces(total) || !num::isWhole(v * 2) || total > 100 ||
+                        !num::isWhole(vol * p / 50.0) || !num::isWhole(total * 2))
                         continue;
                     push("mixture", {double(vol), double(p), double(q)},
                          "A jug holds " + T(vol) + " liters of a drink that is " + T(p) +
@@ -1106,7 +1121,7 @@ std::vector<Problem> problemsFor(const PackContext& pack, int d) {
 class ArithmeticReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "arithmetic_reasoning"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
