@@ -259,6 +259,15 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
         if (!sameLook(c, a))
             break;
     }
+    // When every attribute the bottom picture could differ in is one that changes, it would be
+    // the top picture again and the answer a plain copy of the top right one: set it apart by
+    // its size, or else by how many shapes it holds.
+    if (sameLook(c, a)) {
+        if (!has("size"))
+            c.size = a.size == 3 ? 2 : 3;
+        else if (!has("count"))
+            c.count = a.count == 1 ? 2 : 1;
+    }
     Cell d = c;
     for (const auto& attr : changed) {
         if (attr == "colour")

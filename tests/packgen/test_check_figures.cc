@@ -2,6 +2,7 @@
 // nowhere else, and the worked solution's outlines and holes must be the sheet as it lies.
 
 #include "tools/packgen/check_figures.h"
+#include "tools/packgen/check_rules.h"
 
 #include "content_model/generators/generator.h"
 
@@ -199,6 +200,46 @@ TEST(FiguresAsDrawn, AnalogiesNeverKeyAHiddenColour) {
                 EXPECT_EQ(checkFiguresAsDrawn(item), "")
                     << level << " difficulty " << d << " seed " << seed;
             }
+}
+
+// An analogy whose bottom picture is the top one again asks nothing: its answer is a copy of the
+// top right picture. Matrices of three changes (shape, fill and colour) once made exactly that.
+TEST(FiguresAsDrawn, BottomPictureIsNeverTheTopOneAgain) {
+    struct Case {
+        TestId test;
+        const char* level;
+        const char* section;
+        int choices;
+    };
+    const Case cases[] = {{TestId::ccat, "9", "figure_matrices", 5},
+                          {TestId::cogat, "13/14", "figure_matrices", 5},
+                          {TestId::olsat, "A", "figural_analogies", 4},
+                          {TestId::olsat, "E", "figural_analogies", 5}};
+    for (const Case& c : cases)
+        for (int d = 3; d <= 5; ++d)
+            for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+                const Json item = gen::generatorFor(c.section)
+                                      ->make(packOf(c.test, c.level, c.choices), d, seed)
+                                      .item.toJson();
+                EXPECT_EQ(checkAnswerRule(item), "")
+                    << c.level << " " << c.section << " difficulty " << d << " seed " << seed;
+            }
+    auto cell = [](const char* shape, const char* colour, const char* pat) {
+        return Json{{"shape", shape}, {"colour", colour}, {"pat", pat},  {"size", 2},
+                    {"rot", 0},       {"count", 1},       {"inner", ""}, {"mark", -1}};
+    };
+    Json copy;
+    copy["choices"] = {Json{{"id", "A"}}, Json{{"id", "B"}}};
+    copy["answer"] = "A";
+    copy["rule"] =
+        Json{{"kind", "figures"},
+             {"op", "analogy"},
+             {"a", cell("triangle", "green", "striped")},
+             {"b", cell("heart", "blue", "solid")},
+             {"c", cell("triangle", "green", "striped")},
+             {"values", {cell("heart", "blue", "solid"), cell("triangle", "green", "striped")}}};
+    EXPECT_EQ(checkAnswerRule(copy), "the bottom picture is the top one again, so the answer is a "
+                                     "copy of the top right picture");
 }
 
 // The checker itself: a white shape whose hidden colour decides the answer is caught.

@@ -639,6 +639,9 @@ std::string checkAnswerRule(const Json& item) {
         if (kind == "figures") {
             const std::string op = rule.value("op", "");
             if (op == "analogy") {
+                if (normal(rule.at("a")) == normal(rule.at("c")))
+                    return "the bottom picture is the top one again, so the answer is a copy of "
+                           "the top right picture";
                 auto t = analogyTarget(rule.at("a"), rule.at("b"), rule.at("c"));
                 if (!t)
                     return "the top change cannot be carried over to the bottom picture";
