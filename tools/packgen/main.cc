@@ -3,6 +3,7 @@
 //   packgen build [--partial] <data dir> <server dir> <cache dir>
 //   packgen check <data dir>
 //   packgen one <test> <level> <out dir> <cache dir>
+//   packgen stats <data dir>   (items and different questions per pack and section, as TSV)
 //   packgen preview <slug> <item id | section key[@difficulty,...]> <out.png> [scale]
 //                  (packs of the build beside it, or of $QV_DATA_DIR)
 
@@ -12,6 +13,7 @@
 #include "tools/packgen/pack_builder.h"
 #include "tools/packgen/pack_plan.h"
 #include "tools/packgen/preview.h"
+#include "tools/packgen/stats.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
             std::cout << args[3] << ": " << n << " items\n";
             return 0;
         }
+        if (args.size() == 2 && args[0] == "stats") {
+            printStats(sectionDepths(args[1]), std::cout);
+            return 0;
+        }
         if (args.size() == 2 && args[0] == "check") {
             int problems = 0;
             for (const char* sub : {"/packs", "/assets/packs"}) {
@@ -99,6 +105,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: packgen build [--partial] <data dir> <server dir> <cache dir> | check "
                  "<data dir> | "
                  "one <test> <level> <out dir> <cache dir> | preview <slug> <item|section[@d,...]> "
-                 "<out.png> [scale]\n";
+                 "<out.png> [scale] | stats <data dir>\n";
     return 2;
 }
