@@ -17,12 +17,6 @@ namespace {
 
 namespace dm = qv::gen::difficulty;
 
-// The sections these rules hold to; the others get their findings as notes.
-const std::set<std::string>& heldSections() {
-    static const std::set<std::string> s{"number_series", "number_puzzles", "number_analogies",
-                                         "number_matrix", "arithmetic_reasoning"};
-    return s;
-}
 const std::set<std::string>& numberSections() {
     static const std::set<std::string> s{"number_series",     "number_puzzles",
                                          "number_analogies",  "number_matrix",
@@ -34,7 +28,7 @@ constexpr std::size_t kMinDistinct = 40;
 const std::string kMinus = "\u2212";
 
 void add(WordReport& r, const std::string& section, Problem p, bool held = true) {
-    (held && heldSections().count(section) ? r.problems : r.notes).push_back(std::move(p));
+    (held && numberSections().count(section) ? r.problems : r.notes).push_back(std::move(p));
 }
 
 bool isDigit(char c) {
@@ -1186,7 +1180,7 @@ WordReport checkNumbersAcrossPacks(const std::vector<PackView>& packs) {
         packs, {[](const std::string& section) { return numberSections().count(section) > 0; },
                 numberQuestion,
                 [](const std::string& section, const std::vector<int>&) {
-                    return heldSections().count(section) > 0;
+                    return numberSections().count(section) > 0;
                 }});
 }
 
