@@ -5,6 +5,7 @@
 #include "tools/packgen/check.h"
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/renderer.h"
+#include "tools/packgen/stats.h"
 #include "tools/packgen/zip_writer.h"
 
 #include <glib.h>
@@ -29,6 +30,8 @@ namespace qv::packgen {
 namespace {
 
 constexpr int kPerDifficulty = 12;
+// Tries at a difficulty that look only for questions not yet asked; later ones may repeat one.
+constexpr int kFreshAttempts = 300;
 
 struct GenPack {
     PackPlan plan;
@@ -64,7 +67,7 @@ GenPack generate(const PackPlan& plan) {
                                         ".");
         const gen::SectionInfo info = gen->info(ctx);
         Json ids = Json::array();
-        std::set<std::string> seen;
+        std::set<std::string> seen, asked;
         int n = 0;
         for (int d = 1; d <= 5; ++d) {
             int made = 0;
@@ -75,8 +78,15 @@ GenPack generate(const PackPlan& plan) {
                     12;
                 gen::Generated out = gen->make(ctx, d, seed);
                 Item& item = out.item;
-                if (!seen.insert(questionKey(item.toJson())).second)
+                const Json made0 = item.toJson();
+                // The same question again with other names or wrong choices is taken only once
+                // the difficulty has run out of new ones.
+                const std::string asks = askedQuestion(key, made0);
+                if (asked.count(asks) && attempt < kFreshAttempts)
                     continue;
+                if (!seen.insert(questionKey(made0)).second)
+                    continue;
+                asked.insert(asks);
                 ++made;
                 char num[16];
                 std::snprintf(num, sizeof num, "%03d", ++n);

@@ -54,10 +54,14 @@ double median(std::vector<int> v) {
 
 } // namespace
 
+std::string askedQuestion(const std::string& section, const Json& item) {
+    return numberSection(section) ? numberQuestion(item) : underlyingQuestion(item);
+}
+
 int distinctQuestions(const std::string& section, const std::vector<const Json*>& items) {
     std::set<std::string> distinct;
     for (const Json* item : items)
-        distinct.insert(numberSection(section) ? numberQuestion(*item) : underlyingQuestion(*item));
+        distinct.insert(askedQuestion(section, *item));
     return static_cast<int>(distinct.size());
 }
 

@@ -16,6 +16,11 @@ struct SectionDepth {
     int distinct = 0;
 };
 
+// What an item asks, names and wrong choices aside: the number sections by the numbers they show
+// and their answer, every other section by its sentence or stem (names aside), answer and
+// pictures. Two items of a section with the same one ask the same question.
+std::string askedQuestion(const std::string& section, const Json& item);
+
 // The different questions of one item list: the number sections by the numbers they show and
 // their answer, every other section by its sentence or stem (names aside), answer and pictures.
 int distinctQuestions(const std::string& section, const std::vector<const Json*>& items);
