@@ -1,5 +1,6 @@
 #include "content_model/generators/figure_items.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/objects.h"
 #include "content_model/generators/paper_folding.h"
 
@@ -17,6 +18,12 @@ namespace {
 const std::vector<std::string> kColours{"red", "blue", "green", "yellow", "purple"};
 const std::vector<std::string> kPats{"solid", "striped", "dotted", "empty"};
 const std::vector<std::string> kInner{"dot", "square", "triangle"};
+
+// How many things change at each difficulty, by family of levels: each family's easiest items
+// ask what the family before asks in the middle.
+int byFamily(const PackContext& pack, int difficulty, const int (&table)[3][5]) {
+    return table[int(difficulty::familyOf(pack))][std::clamp(difficulty, 1, 5) - 1];
+}
 
 template <class T>
 T other(Rng& rng, const std::vector<T>& from, const T& not1, const T& not2 = T()) {
@@ -176,7 +183,8 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
         pool.push_back("count");
     if (!young && difficulty >= 3)
         pool.push_back("inner");
-    const int changes = difficulty <= 2 ? 1 : difficulty <= 4 ? 2 : 3 - (young ? 1 : 0);
+    static const int kChanges[3][5] = {{1, 1, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 4}};
+    const int changes = byFamily(pack, difficulty, kChanges) - (young && difficulty == 5 ? 1 : 0);
     rng.shuffle(pool);
     std::vector<std::string> changed(pool.begin(),
                                      pool.begin() + std::min<int>(changes, pool.size()));
@@ -355,18 +363,19 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
     vary.erase(std::remove(vary.begin(), vary.end(), key), vary.end());
     if (young)
         vary.erase(std::remove(vary.begin(), vary.end(), std::string("pat")), vary.end());
-    const int nVary = std::min<int>(vary.size(), difficulty <= 1 ? 1 : difficulty <= 3 ? 2 : 3);
-    rng.shuffle(vary);
-    vary.resize(nVary);
     if (key == "rot")
         vary.erase(std::remove(vary.begin(), vary.end(), std::string("shape")), vary.end());
     // Copies are drawn smaller, so a size question shows every shape once.
     if (key == "size")
         vary.erase(std::remove(vary.begin(), vary.end(), std::string("count")), vary.end());
-    // A colour the top pictures share must show on every picture: no empty shapes then.
-    const bool colourShared =
-        key == "colour" || std::find(vary.begin(), vary.end(), "colour") == vary.end();
-    const std::string noPat = colourShared ? "empty" : "";
+    static const int kVary[3][5] = {{1, 2, 2, 3, 3}, {2, 2, 3, 3, 3}, {3, 3, 3, 4, 4}};
+    const int nVary = std::min<int>(vary.size(), byFamily(pack, difficulty, kVary));
+    rng.shuffle(vary);
+    vary.resize(nVary);
+    // A colour must show on every picture, whether the top pictures share it or differ in it:
+    // no empty shapes, unless being white inside is what they share and colour stays the same.
+    const bool colourVaries = std::find(vary.begin(), vary.end(), "colour") != vary.end();
+    const std::string noPat = "empty";
 
     Cell base = randomCell(rng, level, false);
     base.shape = rng.pick(shapes);
@@ -383,7 +392,8 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         base.count = 1;
     }
     if (key == "pat")
-        base.pat = rng.pick(std::vector<std::string>{"striped", "dotted", "empty"});
+        base.pat = colourVaries ? rng.pick(std::vector<std::string>{"striped", "dotted"})
+                                : rng.pick(std::vector<std::string>{"striped", "dotted", "empty"});
     auto varied = [&](Cell c) {
         for (const auto& attr : vary) {
             if (attr == "shape")
@@ -492,7 +502,8 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
                      bool objects) {
     Rng rng(seed);
     const double level = levelOf(pack);
-    const int shown = difficulty <= 2 ? 3 : 4;
+    const bool primary = difficulty::familyOf(pack) == difficulty::Family::primary;
+    const int shown = difficulty <= 2 && primary ? 3 : 4;
     std::vector<std::string> pool{"rot", "count", "colour", "shape"};
     if (!objects && (pack.reader || difficulty >= 3))
         pool.push_back("pat");
@@ -501,7 +512,8 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
     if (objects)
         pool = {"count", "shape", "rot", "size"};
     rng.shuffle(pool);
-    const int nChange = difficulty <= 2 ? 1 : difficulty <= 4 ? 2 : 3;
+    static const int kChange[3][5] = {{1, 1, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 4}};
+    const int nChange = byFamily(pack, difficulty, kChange);
     std::vector<std::string> changed(pool.begin(),
                                      pool.begin() + std::min<int>(nChange, pool.size()));
     const auto has = [&](const std::string& a) {
@@ -666,8 +678,12 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         attrs = {"shape", "colour", "size"};
     rng.shuffle(attrs);
     const std::string rowAttr = attrs[0], colAttr = attrs[1];
-    const bool latin = n == 3 && difficulty >= 3;
-    const std::string thirdAttr = n == 3 && difficulty >= 5 ? attrs[2] : "";
+    // From grade 3 every box is a Latin one, and a third attribute moving diagonally comes in
+    // at the top of each family, sooner for older children.
+    static const int kRules[3][5] = {{2, 2, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 3}};
+    const bool primary = difficulty::familyOf(pack) == difficulty::Family::primary;
+    const bool latin = n == 3 && (difficulty >= 3 || !primary);
+    const std::string thirdAttr = n == 3 && byFamily(pack, difficulty, kRules) == 3 ? attrs[2] : "";
     const bool colourRules = rowAttr == "colour" || colAttr == "colour" || thirdAttr == "colour";
     auto values = [&](const std::string& attr) {
         std::vector<Json> v;
