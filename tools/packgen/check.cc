@@ -1,6 +1,7 @@
 #include "tools/packgen/check.h"
 
 #include "tools/packgen/check_figures.h"
+#include "tools/packgen/check_levels.h"
 #include "tools/packgen/check_nonverbal.h"
 #include "tools/packgen/check_rules.h"
 #include "tools/packgen/check_words.h"
@@ -151,6 +152,8 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         fail("colour-vision", seen);
     if (const std::string nonverbal = checkNonverbalItem(pack, item); !nonverbal.empty())
         fail("nonverbal", nonverbal);
+    if (const std::string level = checkFigureLevel(pack, item); !level.empty())
+        fail("level", level);
     return out;
 }
 

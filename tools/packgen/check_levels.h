@@ -1,0 +1,26 @@
+#pragma once
+// The difficulty model's bounds for the figure sections of the reasoning tests (analogies and
+// matrices of one change, classification, series and pattern boxes), measured from the rule an
+// item records: how many ways its pictures change, worked out from the pictures themselves.
+
+#include "tools/packgen/check.h"
+
+#include "content_model/json.h"
+
+#include <string>
+
+namespace qv::packgen {
+
+// The ways a child must see the pictures of a figure item change, as drawn: for an analogy the
+// attributes in which the top right picture differs from the top left; for a classification
+// the attributes that differ among the top pictures (what a child must look past); for a series
+// the attributes that change along its terms; for a pattern box the attributes that vary over
+// its pictures. -1 for a rule that is not one of these. `pictures`, when given, receives how
+// many pictures the question shows.
+int figureChanges(const Json& rule, int* pictures = nullptr);
+
+// "" when the item's changes lie within its level's row for its section and difficulty, or the
+// section has no row; otherwise what is wrong.
+std::string checkFigureLevel(const PackView& pack, const Json& item);
+
+} // namespace qv::packgen
