@@ -40,20 +40,22 @@ int varying(const std::vector<const Json*>& cells) {
     return n;
 }
 
-std::optional<dm::Family> familyOfSlug(const std::string& slug) {
-    const auto dash = slug.find('-');
-    if (dash == std::string::npos)
-        return std::nullopt;
-    const auto test = testIdByName(Json(slug.substr(0, dash)));
-    if (!test)
-        return std::nullopt;
-    for (const auto& l : levelsOf(*test))
-        if (packSlug(*test, l) == slug)
-            return dm::familyOf(gen::PackContext{*test, l});
-    return std::nullopt;
-}
-
 } // namespace
+
+const dm::Bounds* rowFor(const PackView& pack, const Json& item) {
+    const auto dash = pack.slug.find('-');
+    if (dash == std::string::npos)
+        return nullptr;
+    const auto test = testIdByName(Json(pack.slug.substr(0, dash)));
+    if (!test)
+        return nullptr;
+    for (const auto& l : levelsOf(*test))
+        if (packSlug(*test, l) == pack.slug)
+            return dm::boundsFor(item.value("subtest", ""),
+                                 dm::familyOf(gen::PackContext{*test, l}),
+                                 item.value("difficulty", 0));
+    return nullptr;
+}
 
 int figureChanges(const Json& rule, int* pictures) {
     if (rule.value("kind", "") != "figures")
@@ -89,11 +91,7 @@ std::string checkFigureLevel(const PackView& pack, const Json& item) {
     }
     if (changes < 0)
         return "";
-    const auto family = familyOfSlug(pack.slug);
-    if (!family)
-        return "";
-    const dm::Bounds* b =
-        dm::boundsFor(item.value("subtest", ""), *family, item.value("difficulty", 0));
+    const dm::Bounds* b = rowFor(pack, item);
     if (!b)
         return "";
     if (changes < b->minSteps || changes > b->maxSteps)

@@ -5,6 +5,7 @@
 
 #include "tools/packgen/check.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/json.h"
 
 #include <string>
@@ -18,6 +19,11 @@ namespace qv::packgen {
 // its pictures. -1 for a rule that is not one of these. `pictures`, when given, receives how
 // many pictures the question shows.
 int figureChanges(const Json& rule, int* pictures = nullptr);
+
+// The difficulty model's row for an item of a pack: its section, its level's family (told by the
+// pack's slug) and its difficulty; nullptr when the pack's test is unknown or the section has no
+// row.
+const gen::difficulty::Bounds* rowFor(const PackView& pack, const Json& item);
 
 // "" when the item's changes lie within its level's row for its section and difficulty, or the
 // section has no row; otherwise what is wrong.

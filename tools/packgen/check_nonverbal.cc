@@ -1,5 +1,6 @@
 #include "tools/packgen/check_nonverbal.h"
 
+#include "tools/packgen/check_levels.h"
 #include "tools/packgen/check_rules.h"
 
 #include "content_model/generators/difficulty_model.h"
@@ -382,23 +383,6 @@ DesignFacts designFacts(const PackView& pack, const Json& item) {
     return f;
 }
 
-// The level's family from a pack's slug ("nnat-e"), or none for packs of other tests.
-std::optional<dm::Family> familyOfSlug(const std::string& slug) {
-    const auto dash = slug.find('-');
-    if (dash == std::string::npos)
-        return std::nullopt;
-    const auto test = testIdByName(Json(slug.substr(0, dash)));
-    if (!test)
-        return std::nullopt;
-    std::string level = slug.substr(dash + 1);
-    if (level.size() == 1)
-        level[0] = char(std::toupper(level[0]));
-    for (const auto& l : levelsOf(*test))
-        if (packSlug(*test, l) == slug)
-            return dm::familyOf(gen::PackContext{*test, l});
-    return std::nullopt;
-}
-
 } // namespace
 
 std::string checkNonverbalRule(const Json& item) {
@@ -456,11 +440,7 @@ std::string checkNonverbalItem(const PackView& pack, const Json& item) {
     }
     if (rules < 0)
         return "";
-    const auto family = familyOfSlug(pack.slug);
-    if (!family)
-        return "";
-    const dm::Bounds* b =
-        dm::boundsFor(item.value("subtest", ""), *family, item.value("difficulty", 0));
+    const dm::Bounds* b = rowFor(pack, item);
     if (!b)
         return "";
     if (rules < b->minSteps || rules > b->maxSteps)
