@@ -279,19 +279,25 @@ std::vector<Problem> primaryProblems(const PackContext& pack, int d) {
                       {double(a), "that is how many {N} has."}});
         break;
     default:
-        for (int a = 1; a <= 4; ++a)
+        // Two steps each: equal plates and then some taken, give then get, and how many at
+        // first after giving and getting.
+        for (int a = 2; a <= 4; ++a)
             for (int b = 2; b <= 4; ++b)
-                if (a * b <= m)
-                    push("plates", {double(b), double(a)},
-                         "There are " + T(b) + " plates. Each plate has " + T(a) +
-                             " {T}. Which picture shows how many {T} there are in all?",
-                         a * b, T(b) + " × " + T(a),
-                         "Count " + T(a) + " for every plate, " + T(b) +
-                             " times: " + kit::joinNumbers(std::vector<int>(b, a), " + ") + " = " +
-                             T(a * b) + ".",
-                         {{double(a + b), "that adds the plates to the things on one plate."},
-                          {double(a * b - a), "that leaves out one plate."},
-                          {double(a), "that is what is on one plate."}});
+                for (int c = 1; c <= 3; ++c)
+                    if (a * b <= m && c < a * b - 1)
+                        push("plates-taken", {double(b), double(a), double(c)},
+                             "There are " + T(b) + " plates. Each plate has " + T(a) +
+                                 " {T}. {N} takes " + T(c) +
+                                 " away. Which picture shows how many {T} are left?",
+                             a * b - c, T(b) + " × " + T(a) + " − " + T(c),
+                             "Count " + T(a) + " for every plate, " + T(b) +
+                                 " times: " + kit::joinNumbers(std::vector<int>(b, a), " + ") +
+                                 " = " + T(a * b) + ". Then take " + T(c) + " away: " + T(a * b) +
+                                 " − " + T(c) + " = " + T(a * b - c) + ".",
+                             {{double(a * b), "that forgets the " + T(c) + " {N} took away."},
+                              {double(a + b - c), "that adds the plates to the things on one "
+                                                  "plate."},
+                              {double(a * b - c - a), "that leaves out one plate."}});
         for (int a = 3; a <= m; ++a)
             for (int b = 1; b < a; ++b)
                 for (int c = 2; c <= 4; ++c)
@@ -307,16 +313,23 @@ std::vector<Problem> primaryProblems(const PackContext& pack, int d) {
                               {double(a + c), "that forgets the " + T(b) + " {N} gave away."},
                               {double(a - b + c + 1), "that is one too many."}});
         for (int a = 1; a < m; ++a)
-            for (int b = 2; a + b <= m; ++b)
-                push("at-first", {double(b), double(a)},
-                     "{N} had some {T}. {P} gave " + T(b) + " away and has " + T(a) +
-                         " left. Which picture shows how many {T} {N} had at first?",
-                     a + b, T(a) + " + " + T(b),
-                     "Give back the " + T(b) + " {N} gave away: " + T(a) + " + " + T(b) + " = " +
-                         T(a + b) + ".",
-                     {{double(a), "that is how many are left, not how many {N} had."},
-                      {double(std::abs(a - b)), "that takes away again instead of giving back."},
-                      {double(b), "that is how many {N} gave away."}});
+            for (int b = 2; b <= 5; ++b)
+                for (int c = 1; c <= 3; ++c)
+                    if (c != b && a + b - c >= 2 && a + b <= m && a > c)
+                        push("at-first-after-both", {double(b), double(c), double(a)},
+                             "{N} had some {T}. {P} gave " + T(b) + " away, then got " + T(c) +
+                                 " more, and now has " + T(a) +
+                                 ". Which picture shows how many {T} {N} had at first?",
+                             a - c + b, T(a) + " − " + T(c) + " + " + T(b),
+                             "Go back one step at a time. Before getting " + T(c) +
+                                 " more, {N} had " + T(a) + " − " + T(c) + " = " + T(a - c) +
+                                 ". Before giving " + T(b) + " away, {N} had " + T(a - c) + " + " +
+                                 T(b) + " = " + T(a - c + b) + ".",
+                             {{double(a), "that is how many {N} has now, not at first."},
+                              {double(a + b + c), "that adds back the " + T(c) +
+                                                      " {N} got instead of taking them away."},
+                              {double(a - c),
+                               "that forgets to give back the " + T(b) + " {N} gave away."}});
         break;
     }
     return out;
@@ -1121,7 +1134,7 @@ std::vector<Problem> problemsFor(const PackContext& pack, int d) {
 class ArithmeticReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "arithmetic_reasoning"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)

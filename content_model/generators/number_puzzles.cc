@@ -34,6 +34,18 @@ struct Puzzle {
     int left = 0, right = 0;       // young children: the things on each pan
 };
 
+// Keeps an even spread of at most `most` of the candidates from `from` on, so one shape's many
+// variants do not crowd out another's.
+void thin(std::vector<Puzzle>& out, std::size_t from, std::size_t most) {
+    if (out.size() - from <= most)
+        return;
+    std::vector<Puzzle> kept(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(from));
+    const std::size_t count = out.size() - from;
+    for (std::size_t i = 0; i < most; ++i)
+        kept.push_back(out[from + i * count / most]);
+    out = std::move(kept);
+}
+
 std::string plusMinus(double from, double by) {
     return by >= 0 ? n(from) + " + " + n(by) : n(from) + " − " + n(-by);
 }
@@ -109,35 +121,102 @@ std::vector<Puzzle> elementaryCandidates(const PackContext& pack, int d) {
                                     {double(a + 1), "one too many."}}});
                 }
         break;
-    default: // ● found first, then used
-        for (int v = 3; v <= 9 + static_cast<int>(6 * f); ++v)
-            for (int b = 3; b <= 9 + static_cast<int>(6 * f); b += 2)
-                for (int k = 2; k <= 4; ++k) {
-                    const int c = v + b;
-                    const int x = v * k;
+    default:
+        if (kit::gradeOf(pack) <= 3) {
+            // Grade 3: three steps, one shape used twice or three times.
+            for (int v = 3; v <= 9; ++v)
+                for (int w = 2; w <= 12; w += 2) {
+                    if (w == v)
+                        continue;
+                    const int s = v + w;
                     out.push_back(
-                        {"● + " + n(b) + " = " + n(c) + ".   ● × " + n(k) + " = ?",
-                         "(" + n(c) + " − " + n(b) + ") × " + n(k),
-                         double(x),
-                         "First find the circle: " + n(c) + " − " + n(b) + " = " + n(v) +
-                             ". Then " + n(v) + " × " + n(k) + " = " + n(x) + ".",
-                         {{double(v), "that is the circle itself; it still has to be "
-                                      "multiplied by " +
-                                          n(k) + "."},
-                          {double(c * k), "that multiplies " + n(c) + " instead of the circle."},
-                          {double(v + k), "that adds " + n(k) +
-                                              " instead of "
-                                              "multiplying."}}});
+                        {"● + ● + ● = " + n(3 * v) + ".   ● + ■ = " + n(s) + ".   ■ = ?",
+                         n(s) + " − " + n(3 * v) + " ÷ 3",
+                         double(w),
+                         "Three circles make " + n(3 * v) + ", so one circle is " + n(3 * v) +
+                             " ÷ 3 = " + n(v) + ". Then ■ = " + n(s) + " − " + n(v) + " = " + n(w) +
+                             ".",
+                         {{double(v), "that is the circle; the puzzle asks for the square."},
+                          {double(s + v), "that adds the circle instead of taking it away."},
+                          {double(w + 1), "one too many."}}});
+                }
+            for (int v = 3; v <= 9; ++v)
+                for (int k = 2; k <= 4; ++k)
+                    for (int c : {1, 4, 7}) {
+                        const int r = k * v - c;
+                        if (r <= 0)
+                            continue;
+                        const bool square = (v + k + c) % 2 == 0;
+                        const int b = 2 + (v + c) % 7;
+                        const double x = square ? v * v : v + b;
+                        const std::string ask = square ? "● × ●" : "● + " + n(b);
+                        const int slip = r + c; // k × ●
+                        out.push_back(
+                            {"● × " + n(k) + " − " + n(c) + " = " + n(r) + ".   " + ask + " = ?",
+                             square ? "((" + n(r) + " + " + n(c) + ") ÷ " + n(k) + ") × ((" + n(r) +
+                                          " + " + n(c) + ") ÷ " + n(k) + ")"
+                                    : "(" + n(r) + " + " + n(c) + ") ÷ " + n(k) + " + " + n(b),
+                             x,
+                             "Undo the steps backwards: " + n(r) + " + " + n(c) + " = " + n(slip) +
+                                 ", then " + n(slip) + " ÷ " + n(k) + " = " + n(v) +
+                                 ", so ● = " + n(v) + ". Then " + ask + " = " +
+                                 (square ? n(v) + " × " + n(v) : n(v) + " + " + n(b)) + " = " +
+                                 n(x) + ".",
+                             {{double(v), "that is the circle itself, not " + ask + "."},
+                              square ? num::Miss{double(2 * v), "that adds the circle to itself "
+                                                                "instead of multiplying."}
+                                     : num::Miss{double(slip + b),
+                                                 "that forgets to divide by " + n(k) + "."},
+                              {square ? double((v + 1) * (v + 1)) : x + 1,
+                               square ? "that takes the circle one too big." : "one too many."}}});
+                    }
+            break;
+        }
+        // Grades 4 and 5: two shapes, each found with two operations, or a shape used twice.
+        for (int v = 3; v <= 8 + static_cast<int>(4 * f); ++v)
+            for (int k = 2; k <= 4; ++k)
+                for (int c : {2, 5, 9})
+                    for (int m : {2, 3, 5, 6}) {
+                        const int r = k * v + c, w = v + m;
+                        if (w * v > 200 || r > 200)
+                            continue;
+                        out.push_back(
+                            {"● × " + n(k) + " + " + n(c) + " = " + n(r) + ".   ■ − ● = " + n(m) +
+                                 ".   ■ × ● = ?",
+                             "((" + n(r) + " − " + n(c) + ") ÷ " + n(k) + " + " + n(m) + ") × ((" +
+                                 n(r) + " − " + n(c) + ") ÷ " + n(k) + ")",
+                             double(w * v),
+                             "First the circle: " + n(r) + " − " + n(c) + " = " + n(r - c) +
+                                 ", and " + n(r - c) + " ÷ " + n(k) + " = " + n(v) +
+                                 ". The square is " + n(m) + " more: " + n(v) + " + " + n(m) +
+                                 " = " + n(w) + ". Then ■ × ● = " + n(w) + " × " + n(v) + " = " +
+                                 n(w * v) + ".",
+                             {{double(w), "that is the square; it still has to be multiplied by "
+                                          "the circle."},
+                              {double((v - m) * v), "that takes the square " + n(m) +
+                                                        " below the circle instead of above."},
+                              {double(w + v), "that adds the shapes instead of multiplying."}}});
+                    }
+        for (int v = 3 + static_cast<int>(2 * f); v <= 9 + static_cast<int>(4 * f); ++v)
+            for (int k = 2; k <= 3 + static_cast<int>(f); ++k)
+                for (int c : {1, 3, 4, 8}) {
+                    const int w = k * v - c;
+                    if (w <= 0 || w == v)
+                        continue;
                     out.push_back(
-                        {"● × " + n(k) + " = " + n(x) + ".   ● + " + n(b) + " = ?",
-                         n(x) + " ÷ " + n(k) + " + " + n(b),
-                         double(v + b),
-                         "First find the circle: " + n(x) + " ÷ " + n(k) + " = " + n(v) +
-                             ". Then " + n(v) + " + " + n(b) + " = " + n(v + b) + ".",
-                         {{double(x + b), "that adds to " + n(x) + " instead of to the circle."},
-                          {double(v),
-                           "that is the circle itself; " + n(b) + " is still to be added."},
-                          {double(v * b), "that multiplies instead of adding."}}});
+                        {"● + ● + ● = " + n(3 * v) + ".   ■ = ● × " + n(k) + " − " + n(c) +
+                             ".   ■ + ● = ?",
+                         n(3 * v) + " ÷ 3 × " + n(k) + " − " + n(c) + " + " + n(3 * v) + " ÷ 3",
+                         double(w + v),
+                         "Three circles make " + n(3 * v) + ", so ● = " + n(3 * v) + " ÷ 3 = " +
+                             n(v) + ". Then ■ = " + n(v) + " × " + n(k) + " − " + n(c) + " = " +
+                             n(w) + ", and ■ + ● = " + n(w) + " + " + n(v) + " = " + n(w + v) + ".",
+                         {{double(w), "that is the square; the circle is still to be added."},
+                          {double(3 * v * k - c + v),
+                           "that uses all three circles, " + n(3 * v) + ", as one circle."},
+                          {double(w + v + 2 * c), "that adds " + n(c) +
+                                                      " instead of taking it "
+                                                      "away."}}});
                 }
         break;
     }
@@ -261,71 +340,191 @@ std::vector<Puzzle> middleCandidates(const PackContext& pack, int d) {
                                                                   "wrong order."}}});
                 }
         break;
-    case 4: // two shapes: a sum and a difference, or one found from the other
+    case 4: // two shapes, four operations: both found, then combined
+        // A sum and a difference, the difference below zero from grade 7.
         for (int x = 4; x <= 16; ++x)
-            for (int y = 2; y < x; y += 2) {
+            for (int y = 2; y <= 16; y += 2) {
                 const int s = x + y, dd = x - y;
-                if (s % 2 != 0)
+                if (s % 2 != 0 || dd == 0 || (dd < 0 && f == 0))
                     continue;
                 out.push_back(
-                    {"● + ■ = " + n(s) + ".   ● − ■ = " + n(dd) + ".   ● × ■ = ?",
-                     "((" + n(s) + " + " + n(dd) + ") ÷ 2) × ((" + n(s) + " − " + n(dd) + ") ÷ 2)",
-                     double(x * y),
-                     "Adding both puzzles gives two circles: " + n(s) + " + " + n(dd) + " = " +
+                    {"● + ■ = " + n(s) + ".   ● − ■ = " + n(dd) + ".   ● × ■ + ● = ?",
+                     "((" + e(s) + " + " + e(dd) + ") ÷ 2) × ((" + e(s) + " − " + e(dd) +
+                         ") ÷ 2) + (" + e(s) + " + " + e(dd) + ") ÷ 2",
+                     double(x * y + x),
+                     "Adding both puzzles gives two circles: " + n(s) + " + " + e(dd) + " = " +
                          n(2 * x) + ", so ● = " + n(x) + " and ■ = " + n(s) + " − " + n(x) + " = " +
-                         n(y) + ". Then " + n(x) + " × " + n(y) + " = " + n(x * y) + ".",
-                     {{double(s * dd), "that multiplies the two totals, not the "
-                                       "shapes."},
-                      {double(x + y), "that adds the shapes; the puzzle asks for ● × ■."},
-                      {double(x * (y + 1)), "that takes ■ one too big."}}});
+                         n(y) + ". Then " + n(x) + " × " + n(y) + " + " + n(x) + " = " +
+                         n(x * y + x) + ".",
+                     {{double(x * y), "that forgets to add ● at the end."},
+                      {double(s * dd + x), "that multiplies the two totals, not the shapes."},
+                      {double(x * y + y), "that adds ■ at the end instead of ●."}}});
             }
-        for (int k = 3; k <= 6; ++k)
-            for (int v = 3; v <= 9; ++v)
-                for (int m : {-13, -11, -6, 4, 7}) {
-                    const int w = v + m;
-                    if (w == 0)
-                        continue;
-                    out.push_back(
-                        {"● × " + n(k) + " = " + n(v * k) + ".   ■ = ● " +
-                             (m >= 0 ? "+ " + n(m) : "− " + n(-m)) + ".   ■ × ● = ?",
-                         "(" + n(v * k) + " ÷ " + n(k) + " + " + e(m) + ") × (" + n(v * k) + " ÷ " +
-                             n(k) + ")",
-                         double(w * v),
-                         "First ● = " + n(v * k) + " ÷ " + n(k) + " = " + n(v) +
-                             ". Then ■ = " + plusMinus(v, m) + " = " + n(w) +
-                             ". So ■ × ● = " + n(w) + " × " + n(v) + " = " + n(w * v) + ".",
-                         {{double(-w * v),
-                           "the sign is wrong: " + n(w) + " × " + n(v) + " = " + n(w * v) + "."},
-                          {double(w + v), "that adds the shapes instead of multiplying."},
-                          {double((v - m) * v), "that takes ■ the wrong way from ●."}}});
-                }
-        break;
-    default: // three equations, each shape found from the one before
-        for (int a = 2; a <= 4; ++a)
-            for (int v = 2; v <= 9; ++v)
-                for (int b : {3, 5, -7}) {
-                    const int c = a * v + b;
-                    for (int m : {4, 9, -5}) {
-                        const int w = v + m;
-                        for (int k : {2, 3}) {
-                            const int x = k * w - v;
-                            const std::string eq1 = "● × " + n(a) + " " +
-                                                    (b >= 0 ? "+ " + n(b) : "− " + n(-b)) + " = " +
-                                                    n(c);
-                            const std::string findV = "(" + e(c) + " − " + e(b) + ") ÷ " + n(a);
+        if (f == 0) {
+            // Grade 6: a decimal factor, and a square that falls below zero.
+            const std::size_t from = out.size();
+            for (double k : {0.5, 1.5, 2.5})
+                for (int v = 4; v <= 16; v += 2)
+                    for (int b : {3, -5, 8})
+                        for (int m : {-4, 3, 7, 12, 15}) {
+                            const double c = num::tidy(k * v + b);
+                            const int w = v - m;
+                            if (w == 0 || !num::isWhole(c) || c <= 0)
+                                continue;
+                            const std::string findV = "(" + e(c) + " − " + e(b) + ") ÷ " + n(k);
                             out.push_back(
-                                {eq1 + ".   ■ − ● = " + n(m) + ".   ■ × " + n(k) + " − ● = ?",
-                                 "(" + e(m) + " + " + findV + ") × " + n(k) + " − " + findV,
-                                 double(x),
+                                {"● × " + n(k) + " " + (b >= 0 ? "+ " + n(b) : "− " + n(-b)) +
+                                     " = " + n(c) + ".   ■ = ● " +
+                                     (m >= 0 ? "− " + n(m) : "+ " + n(-m)) + ".   ■ × ● = ?",
+                                 "(" + findV + " − " + e(m) + ") × " + findV,
+                                 double(w * v),
                                  "First ● = (" + n(c) + (b >= 0 ? " − " : " + ") + n(std::abs(b)) +
-                                     ") ÷ " + n(a) + " = " + n(v) +
-                                     ". Then ■ = " + plusMinus(v, m) + " = " + n(w) + ". Last, " +
-                                     n(w) + " × " + n(k) + " − " + n(v) + " = " + n(x) + ".",
-                                 {{double(k * w), "that forgets to take away ● at the end."},
-                                  {double(k * w + v), "that adds ● instead of taking it away."},
-                                  {double(k * (v - m) - v), "that finds ■ the wrong way round."}}});
+                                     ") ÷ " + n(k) + " = " + n(num::tidy(c - b)) + " ÷ " + n(k) +
+                                     " = " + n(v) + ". Then ■ = " + plusMinus(v, -m) + " = " +
+                                     n(w) + ". So ■ × ● = " + e(w) + " × " + n(v) + " = " +
+                                     n(w * v) + ".",
+                                 {{double(-w * v), "the sign is wrong: " + e(w) + " × " + n(v) +
+                                                       " = " + n(w * v) + "."},
+                                  {double(w + v), "that adds the shapes instead of multiplying."},
+                                  {double((v + m) * v), "that takes ■ the wrong way from ●."}}});
+                        }
+            thin(out, from, 2 * from);
+        } else {
+            // Grades 7 and 8: one shape given by the other, both in one equation.
+            for (int k = 2; k <= 4; ++k)
+                for (int v = 3; v <= 12; ++v)
+                    for (int c : {2, 5, 9, 20}) {
+                        const int w = k * v - c, s = v + w;
+                        if (w == 0 || w == v)
+                            continue;
+                        out.push_back(
+                            {"■ = ● × " + n(k) + " − " + n(c) + ".   ● + ■ = " + n(s) +
+                                 ".   ■ − ● = ?",
+                             "(" + e(s) + " + " + n(c) + ") ÷ " + n(k + 1) + " × " + n(k - 1) +
+                                 " − " + n(c),
+                             double(w - v),
+                             "Put ● × " + n(k) + " − " + n(c) + " in place of ■: ● + ● × " + n(k) +
+                                 " − " + n(c) + " = " + n(s) + ", so " + n(k + 1) +
+                                 " circles make " + n(s) + " + " + n(c) + " = " + n(s + c) +
+                                 " and ● = " + n(v) + ". Then ■ = " + n(k * v) + " − " + n(c) +
+                                 " = " + n(w) + ", and ■ − ● = " + e(w) + " − " + n(v) + " = " +
+                                 n(w - v) + ".",
+                             {{double(w), "that is ■ itself; ● is still to be taken away."},
+                              {double(v - w), "that takes ■ from ●, the wrong way round."},
+                              {double(s), "that is ● + ■, not ■ − ●."}}});
+                    }
+        }
+        break;
+    default:
+        if (f == 0) {
+            // Grade 6: a chain of three equations, each shape found from the one before.
+            for (int a = 2; a <= 4; ++a)
+                for (int v = 2; v <= 9; ++v)
+                    for (int b : {3, 5, -7}) {
+                        const int c = a * v + b;
+                        for (int m : {4, 9, -5}) {
+                            const int w = v + m;
+                            for (int k : {2, 3}) {
+                                const int x = k * w - v;
+                                const std::string eq1 = "● × " + n(a) + " " +
+                                                        (b >= 0 ? "+ " + n(b) : "− " + n(-b)) +
+                                                        " = " + n(c);
+                                const std::string findV = "(" + e(c) + " − " + e(b) + ") ÷ " + n(a);
+                                out.push_back(
+                                    {eq1 + ".   ■ − ● = " + n(m) + ".   ■ × " + n(k) + " − ● = ?",
+                                     "(" + e(m) + " + " + findV + ") × " + n(k) + " − " + findV,
+                                     double(x),
+                                     "First ● = (" + n(c) + (b >= 0 ? " − " : " + ") +
+                                         n(std::abs(b)) + ") ÷ " + n(a) + " = " + n(v) +
+                                         ". Then ■ = " + plusMinus(v, m) + " = " + n(w) +
+                                         ". Last, " + n(w) + " × " + n(k) + " − " + n(v) + " = " +
+                                         n(x) + ".",
+                                     {{double(k * w), "that forgets to take away ● at the end."},
+                                      {double(k * w + v), "that adds ● instead of taking it away."},
+                                      {double(k * (v - m) - v),
+                                       "that finds ■ the wrong way round."}}});
+                            }
                         }
                     }
+            thin(out, 0, 80);
+            // A decimal factor and a square below zero, used twice.
+            for (double k : {1.5, 2.5})
+                for (int v = 2; v <= 12; v += 2)
+                    for (int b : {4, -3})
+                        for (int m : {-9, -14, 5}) {
+                            const double c = num::tidy(k * v - b);
+                            const int w = v + m, x = w * v + v;
+                            if (w == 0 || c <= 0)
+                                continue;
+                            out.push_back(
+                                {"● × " + n(k) + " " + (b >= 0 ? "− " + n(b) : "+ " + n(-b)) +
+                                     " = " + n(c) + ".   ■ − ● = " + n(m) + ".   ■ × ● + ● = ?",
+                                 "((" + e(c) + " + " + e(b) + ") ÷ " + n(k) + " + " + e(m) +
+                                     ") × ((" + e(c) + " + " + e(b) + ") ÷ " + n(k) + ") + (" +
+                                     e(c) + " + " + e(b) + ") ÷ " + n(k),
+                                 double(x),
+                                 "First ● = " + n(num::tidy(c + b)) + " ÷ " + n(k) + " = " + n(v) +
+                                     ". Then ■ = " + plusMinus(v, m) + " = " + n(w) + ". Last, " +
+                                     e(w) + " × " + n(v) + " + " + n(v) + " = " + n(w * v) + " + " +
+                                     n(v) + " = " + n(x) + ".",
+                                 {{double(w * v), "that forgets to add ● at the end."},
+                                  {double(-w * v + v), "the sign of ■ × ● is wrong."},
+                                  {double((v - m) * v + v), "that finds ■ the wrong way round."}}});
+                        }
+            break;
+        }
+        // Grades 7 and 8: a fraction of a shape and a square, or three shapes whose sums
+        // in pairs are given.
+        for (const Part& p : kParts)
+            for (int k = 2; k <= 5; ++k)
+                for (int m : {3, 8, 13, 17}) {
+                    const int v = p.bottom * k, part = p.top * k, w = v - m, x = w * w - v;
+                    if (w == 0 || std::abs(x) > 300)
+                        continue;
+                    out.push_back(
+                        {kit::capitalized(p.words) + " of ● = " + n(part) + ".   ■ = ● − " + n(m) +
+                             ".   ■ × ■ − ● = ?",
+                         "(" + n(part) + " ÷ " + n(p.top) + " × " + n(p.bottom) + " − " + n(m) +
+                             ") × (" + n(part) + " ÷ " + n(p.top) + " × " + n(p.bottom) + " − " +
+                             n(m) + ") − " + n(part) + " ÷ " + n(p.top) + " × " + n(p.bottom),
+                         double(x),
+                         "If " + std::string(p.words) + " of ● is " + n(part) + ", one part is " +
+                             n(part) + " ÷ " + n(p.top) + " = " + n(k) + " and ● = " + n(k) +
+                             " × " + n(p.bottom) + " = " + n(v) + ". Then ■ = " + n(v) + " − " +
+                             n(m) + " = " + n(w) + ", and ■ × ■ − ● = " + e(w) + " × " + e(w) +
+                             " − " + n(v) + " = " + n(w * w) + " − " + n(v) + " = " + n(x) + ".",
+                         {w < 0
+                              ? num::Miss{double(-w * w - v),
+                                          "a number below zero times itself is above zero."}
+                              : num::Miss{double((v + m) * (v + m) - v),
+                                          "that adds " + n(m) + " to ● instead of taking it away."},
+                          {double(2 * w - v), "that doubles ■ instead of squaring it."},
+                          {double(w * w + v),
+                           "that adds ● at the end instead of taking it away."}}});
+                }
+        for (int x = 5; x <= 15; ++x)
+            for (int y = 2; y <= 12; y += 2)
+                for (int z = 3; z <= 11; z += 4) {
+                    if (x == y || y == z || x == z)
+                        continue;
+                    const int r = x * y - z;
+                    out.push_back(
+                        {"● + ■ = " + n(x + y) + ".   ■ + ▲ = " + n(y + z) +
+                             ".   ● + ▲ = " + n(x + z) + ".   ● × ■ − ▲ = ?",
+                         "((" + n(x + y) + " + " + n(x + z) + " − " + n(y + z) + ") ÷ 2) × ((" +
+                             n(x + y) + " + " + n(y + z) + " − " + n(x + z) + ") ÷ 2) − (" +
+                             n(y + z) + " + " + n(x + z) + " − " + n(x + y) + ") ÷ 2",
+                         double(r),
+                         "All three sums hold every shape twice: " + n(x + y) + " + " + n(y + z) +
+                             " + " + n(x + z) + " = " + n(2 * (x + y + z)) +
+                             ", so ● + ■ + ▲ = " + n(x + y + z) +
+                             ". Take each pair away: ▲ = " + n(x + y + z) + " − " + n(x + y) +
+                             " = " + n(z) + ", ● = " + n(x + y + z) + " − " + n(y + z) + " = " +
+                             n(x) + ", ■ = " + n(x + y + z) + " − " + n(x + z) + " = " + n(y) +
+                             ". Then " + n(x) + " × " + n(y) + " − " + n(z) + " = " + n(r) + ".",
+                         {{double(x * y), "that forgets to take away ▲ at the end."},
+                          {double(x * y + z), "that adds ▲ instead of taking it away."},
+                          {double(x * z - y), "that swaps ■ and ▲."}}});
                 }
         break;
     }
@@ -366,7 +565,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
 class NumberPuzzles : public SectionGenerator {
 public:
     std::string key() const override { return "number_puzzles"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)

@@ -95,6 +95,13 @@ TEST(NumberSteps, OperationsAndSeriesRules) {
     EXPECT_EQ(operationsIn("(9 + (17 \u2212 5) \u00F7 2) \u00D7 2 \u2212 (17 \u2212 5) \u00F7 2"),
               7);
     EXPECT_EQ(operationsIn("\u22123"), 0);
+    // A written puzzle's steps come from its stem: "of" a fraction or percent is two, a
+    // number below zero none.
+    EXPECT_EQ(puzzleStemSteps("? + 7 = 12"), 1);
+    EXPECT_EQ(puzzleStemSteps("Two thirds of ? = 14"), 2);
+    EXPECT_EQ(puzzleStemSteps("\u25cf + \u25a0 = 14.   \u25cf \u2212 \u25a0 = \u22124.   "
+                              "\u25cf \u00d7 \u25a0 + \u25cf = ?"),
+              4);
     EXPECT_EQ(seriesSteps({2, 4, 6, 8}), 1);
     EXPECT_EQ(seriesSteps({48, 24, 12, 6, 3}), 1);
     EXPECT_EQ(seriesSteps({3, 2, 3, 2}), 2);

@@ -437,6 +437,14 @@ const std::vector<StoryShape>& storyShapes() {
          "{N} had {#} {T}. {P} gave {#} away and then got {#} more. Which picture shows how many "
          "{T} {N} has now?",
          2, [](const Nums& v) { return v[0] - v[1] + v[2]; }},
+        {"plates-taken",
+         "There are {#} plates. Each plate has {#} {T}. {N} takes {#} away. Which picture shows "
+         "how many {T} are left?",
+         2, [](const Nums& v) { return v[0] * v[1] - v[2]; }},
+        {"at-first-after-both",
+         "{N} had some {T}. {P} gave {#} away, then got {#} more, and now has {#}. Which picture "
+         "shows how many {T} {N} had at first?",
+         2, [](const Nums& v) { return v[2] - v[1] + v[0]; }},
         {"at-first-heard",
          "{N} had some {T}. {P} gave {#} away and has {#} left. Which picture shows how many {T} "
          "{N} had at first?",
@@ -813,6 +821,17 @@ std::optional<double> solvePuzzleStem(const std::string& stem, std::string& why)
     return at["?"];
 }
 
+int puzzleStemSteps(const std::string& stem) {
+    std::istringstream in(stem);
+    int steps = 0;
+    for (std::string w; in >> w;)
+        if (w == "+" || w == "-" || w == kMinus || w == "\u00D7" || w == "\u00F7")
+            ++steps;
+        else if (w == "of")
+            steps += 2;
+    return steps;
+}
+
 std::string checkPuzzleStem(const Json& item) {
     const std::string stem = item.value("stem", Json::object()).value("text", "");
     std::string why;
@@ -1125,12 +1144,14 @@ WordReport checkNumbers(const PackView& pack) {
                     add(r, key, {pack.slug, id, "solve", solved});
             } else if (ruleOf(item).contains("expr"))
                 steps = operationsIn(ruleOf(item).value("expr", ""));
-            // Written puzzles are solved from their equations, not from the recorded answer.
-            if (key == "number_puzzles" &&
-                item.value("stem", Json::object()).value("text", "").find(" = ") !=
-                    std::string::npos)
+            // Written puzzles are solved from their equations, not from the recorded answer,
+            // and their steps are counted from what the stem asks.
+            const std::string stemText = item.value("stem", Json::object()).value("text", "");
+            if (key == "number_puzzles" && stemText.find(" = ") != std::string::npos) {
+                steps = puzzleStemSteps(stemText);
                 if (const std::string solved = checkPuzzleStem(item); !solved.empty())
                     add(r, key, {pack.slug, id, "solve", solved});
+            }
             if (!why.empty())
                 add(r, key, {pack.slug, id, "numbers-rule", why});
             auto& [showing, count] = notWhole[d];

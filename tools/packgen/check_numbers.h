@@ -43,6 +43,10 @@ std::string checkTwoRuleGrid(const Json& item);
 std::optional<double> solvePuzzleStem(const std::string& stem, std::string& why);
 // "" when exactly one choice shows the stem's solution and it is the keyed one.
 std::string checkPuzzleStem(const Json& item);
+// The operations a written puzzle's stem asks a child to undo or carry out, counted over all
+// its equations: each +, −, × and ÷ is one, and a fraction or percent "of" a number is two (a
+// part, then the whole).
+int puzzleStemSteps(const std::string& stem);
 
 // A word problem of arithmetic reasoning read from its wording: which kind of story it is, the
 // numbers it gives, the steps a child chains and the answer they come to, worked out by the
