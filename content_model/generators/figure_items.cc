@@ -88,6 +88,38 @@ ItemParts baseParts(const Words& w, int difficulty) {
     return p;
 }
 
+// The stem of a box of pictures whose last cell is the gap: a 2 x 2 box as the matrix layout's
+// four cells, any other as one drawing of every cell with the gap marked.
+void boxStem(ItemParts& p, const std::vector<std::vector<Cell>>& grid) {
+    const int rows = int(grid.size()), cols = int(grid.front().size());
+    if (rows == 2 && cols == 2) {
+        Json cells = Json::array();
+        for (int i = 0; i < 3; ++i) {
+            Picture pic = cellPicture(grid[i / 2][i % 2]);
+            cells.push_back(pic.name);
+            p.pictures.push_back(pic);
+        }
+        cells.push_back(nullptr);
+        p.layout = Json{{"type", "matrix2x2"}, {"cells", cells}};
+    } else {
+        const double box = 76, gap = 6;
+        Drawing d(cols * box + (cols + 1) * gap, rows * box + (rows + 1) * gap);
+        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
+                const bool missing = r == rows - 1 && c == cols - 1;
+                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
+                       missing ? 2.5 : 1.5, missing);
+                if (!missing)
+                    d.place(drawCell(normalized(grid[r][c]), 120), x, y, box / 120);
+            }
+        Picture stem = d.picture("fig/", "-stem.svg");
+        p.stemAssets.push_back(stem.name);
+        p.pictures.push_back(stem);
+    }
+}
+
 void addChoices(ItemParts& p, const std::vector<Cell>& choices) {
     for (const auto& c : choices) {
         Picture pic = cellPicture(c);
@@ -742,32 +774,7 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
             row.push_back(r == n - 1 && c == n - 1 ? Json() : grid[r][c].toJson());
         rows.push_back(row);
     }
-    if (n == 2) {
-        Json cells = Json::array();
-        for (int i = 0; i < 3; ++i) {
-            Picture pic = cellPicture(grid[i / 2][i % 2]);
-            cells.push_back(pic.name);
-            p.pictures.push_back(pic);
-        }
-        cells.push_back(nullptr);
-        p.layout = Json{{"type", "matrix2x2"}, {"cells", cells}};
-    } else {
-        const double box = 76, gap = 6;
-        Drawing d(n * box + (n + 1) * gap, n * box + (n + 1) * gap);
-        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c) {
-                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
-                const bool missing = r == n - 1 && c == n - 1;
-                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
-                       missing ? 2.5 : 1.5, missing);
-                if (!missing)
-                    d.place(drawCell(normalized(grid[r][c]), 120), x, y, box / 120);
-            }
-        Picture stem = d.picture("fig/", "-stem.svg");
-        p.stemAssets.push_back(stem.name);
-        p.pictures.push_back(stem);
-    }
+    boxStem(p, grid);
     addChoices(p, choices);
     auto attrWord = [](const std::string& a) {
         return a == "shape"    ? "shape"
@@ -1026,32 +1033,7 @@ Generated matrixItem(const PackContext& pack, const Words& w, int difficulty, st
             row.push_back(r == rows - 1 && c == cols - 1 ? Json() : grid[r][c].toJson());
         jrows.push_back(row);
     }
-    if (rows == 2 && cols == 2) {
-        Json cells = Json::array();
-        for (int i = 0; i < 3; ++i) {
-            Picture pic = cellPicture(grid[i / 2][i % 2]);
-            cells.push_back(pic.name);
-            p.pictures.push_back(pic);
-        }
-        cells.push_back(nullptr);
-        p.layout = Json{{"type", "matrix2x2"}, {"cells", cells}};
-    } else {
-        const double box = 76, gap = 6;
-        Drawing d(cols * box + (cols + 1) * gap, rows * box + (rows + 1) * gap);
-        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
-                const bool missing = r == rows - 1 && c == cols - 1;
-                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
-                       missing ? 2.5 : 1.5, missing);
-                if (!missing)
-                    d.place(drawCell(normalized(grid[r][c]), 120), x, y, box / 120);
-            }
-        Picture stem = d.picture("fig/", "-stem.svg");
-        p.stemAssets.push_back(stem.name);
-        p.pictures.push_back(stem);
-    }
+    boxStem(p, grid);
     addChoices(p, choices);
     std::vector<std::string> across, down;
     for (const auto& ch : rowCh)

@@ -1,11 +1,9 @@
 #include "tools/packgen/check_figures.h"
-
-#include <cairo.h>
+#include "tools/packgen/png_pixels.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -13,50 +11,6 @@ namespace qv::packgen {
 namespace {
 
 // ---- colour vision
-
-// A picture as the child sees it on the white card: one sRGB triple a pixel.
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<std::array<float, 3>> rgb;
-};
-
-std::optional<Pixels> decodePng(const std::string& bytes) {
-    struct Reader {
-        const std::string* data;
-        std::size_t at = 0;
-    } reader{&bytes};
-    auto read = [](void* closure, unsigned char* out, unsigned int n) {
-        auto* r = static_cast<Reader*>(closure);
-        if (r->at + n > r->data->size())
-            return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(out, r->data->data() + r->at, n);
-        r->at += n;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read, &reader);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return std::nullopt;
-    }
-    Pixels p;
-    p.w = cairo_image_surface_get_width(s);
-    p.h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const int format = cairo_image_surface_get_format(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    p.rgb.reserve(std::size_t(p.w) * p.h);
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, data + y * stride + x * 4, 4);
-            const float a = format == CAIRO_FORMAT_ARGB32 ? float(v >> 24) : 255.f;
-            // Premultiplied colour over white.
-            p.rgb.push_back({float((v >> 16) & 255) + 255 - a, float((v >> 8) & 255) + 255 - a,
-                             float(v & 255) + 255 - a});
-        }
-    cairo_surface_destroy(s);
-    return p;
-}
 
 float linear(float c) {
     c /= 255;
@@ -127,7 +81,7 @@ std::string checkColourVision(const PackView& pack, const Json& item) {
         if (!ch.contains("image"))
             return "";
         const auto bytes = pack.picture(ch["image"]);
-        auto pixels = bytes ? decodePng(*bytes) : std::nullopt;
+        auto pixels = bytes ? decodeOnWhite(*bytes) : std::nullopt;
         if (!pixels)
             return "";
         if (ch.value("id", "") == answer)

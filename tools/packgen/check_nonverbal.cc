@@ -2,17 +2,15 @@
 
 #include "tools/packgen/check_levels.h"
 #include "tools/packgen/check_rules.h"
+#include "tools/packgen/png_pixels.h"
 
 #include "content_model/generators/difficulty_model.h"
 #include "content_model/item.h"
 #include "content_model/specs.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -206,56 +204,6 @@ std::string oneChoice(const Json& item, const std::function<bool(const Json&)>& 
 
 // ---- designs, from their pixels
 
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<std::array<float, 3>> rgb;
-    const std::array<float, 3>& at(int x, int y) const { return rgb[std::size_t(y) * w + x]; }
-};
-
-std::optional<Pixels> decode(const std::string& bytes) {
-    struct Reader {
-        const std::string* data;
-        std::size_t at = 0;
-    } reader{&bytes};
-    auto read = [](void* closure, unsigned char* out, unsigned int n) {
-        auto* r = static_cast<Reader*>(closure);
-        if (r->at + n > r->data->size())
-            return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(out, r->data->data() + r->at, n);
-        r->at += n;
-        return CAIRO_STATUS_SUCCESS;
-    };
-    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(read, &reader);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return std::nullopt;
-    }
-    // Any format: draw onto white RGB24 first.
-    Pixels p;
-    p.w = cairo_image_surface_get_width(s);
-    p.h = cairo_image_surface_get_height(s);
-    cairo_surface_t* flat = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.w, p.h);
-    cairo_t* cr = cairo_create(flat);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, s, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(flat);
-    const int stride = cairo_image_surface_get_stride(flat);
-    const unsigned char* data = cairo_image_surface_get_data(flat);
-    p.rgb.reserve(std::size_t(p.w) * p.h);
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, data + y * stride + x * 4, 4);
-            p.rgb.push_back({float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)});
-        }
-    cairo_surface_destroy(flat);
-    cairo_surface_destroy(s);
-    return p;
-}
-
 bool unlike(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) > 80;
 }
@@ -277,7 +225,7 @@ DesignFacts designFacts(const PackView& pack, const Json& item) {
     }
     const std::string stemName = assets[0];
     const auto stemBytes = pack.picture(stemName);
-    const auto stem = stemBytes ? decode(*stemBytes) : std::nullopt;
+    const auto stem = stemBytes ? decodeOnWhite(*stemBytes) : std::nullopt;
     if (!stem || !pack.images.contains(stemName)) {
         f.problem = "the design's picture cannot be read";
         return f;
@@ -358,7 +306,7 @@ DesignFacts designFacts(const PackView& pack, const Json& item) {
     for (const auto& ch : item.at("choices")) {
         const std::string id = ch.value("id", "?");
         const auto bytes = ch.contains("image") ? pack.picture(ch["image"]) : std::nullopt;
-        const auto pic = bytes ? decode(*bytes) : std::nullopt;
+        const auto pic = bytes ? decodeOnWhite(*bytes) : std::nullopt;
         if (!pic || pic->w < cx0 + side || pic->h < cy0 + side) {
             f.problem = "choice " + id + " shows no piece of the design's size";
             return f;

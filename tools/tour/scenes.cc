@@ -9,6 +9,23 @@
 
 namespace qv::tour {
 
+Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
+    if (root.get_name() == name)
+        return &root;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
+        for (Gtk::Widget* child : container->get_children())
+            if (Gtk::Widget* found = findNamed(*child, name))
+                return found;
+    return nullptr;
+}
+
+void settle(int ms) {
+    const gint64 until = g_get_monotonic_time() + ms * 1000;
+    while (g_get_monotonic_time() < until)
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+}
+
 Gtk::Widget* appFor(std::shared_ptr<AppState> state, const TourTheme& theme) {
     // The program names the mascot's folder at start; the tour does it here.
     VikPodium::setAssetsDir(Platform::assetsRoot() + "/assets");

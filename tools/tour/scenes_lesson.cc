@@ -25,33 +25,6 @@ namespace qv::tour {
 
 namespace {
 
-Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
-    if (root.get_name() == name)
-        return &root;
-    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
-        for (Gtk::Widget* child : container->get_children())
-            if (Gtk::Widget* found = findNamed(*child, name))
-                return found;
-    return nullptr;
-}
-
-ItemView* itemViewIn(Gtk::Widget& root) {
-    if (auto* view = dynamic_cast<ItemView*>(&root))
-        return view;
-    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
-        for (Gtk::Widget* child : container->get_children())
-            if (ItemView* view = itemViewIn(*child))
-                return view;
-    return nullptr;
-}
-
-void settle(int ms) {
-    const gint64 until = g_get_monotonic_time() + ms * 1000;
-    while (g_get_monotonic_time() < until)
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-}
-
 // The first section of the pack with a lesson and a worked example (paper folding when the
 // pack has enough of it).
 PackSection lessonSection(const ContentPack& pack) {
@@ -104,7 +77,7 @@ std::function<void(Gtk::Widget&)> lessonAt(int nexts) {
         }
         // The example's pictures, once they are in.
         for (int i = 0; i < 200; ++i) {
-            ItemView* view = itemViewIn(root);
+            ItemView* view = findType<ItemView>(root);
             if (!view || view->picturesDone())
                 break;
             settle(20);

@@ -48,16 +48,7 @@ Gtk::Widget* page(Households& h, const std::string& type, PictureStyle style,
 
 // Waits for the pictures: the tour draws what a child sees once they are in.
 void picturesIn(Gtk::Widget& root) {
-    std::function<ItemView*(Gtk::Widget&)> find = [&](Gtk::Widget& w) -> ItemView* {
-        if (auto* v = dynamic_cast<ItemView*>(&w))
-            return v;
-        if (auto* c = dynamic_cast<Gtk::Container*>(&w))
-            for (Gtk::Widget* child : c->get_children())
-                if (ItemView* v = find(*child))
-                    return v;
-        return nullptr;
-    };
-    if (ItemView* view = find(root))
+    if (ItemView* view = findType<ItemView>(root))
         while (!view->picturesDone())
             g_main_context_iteration(nullptr, TRUE);
 }

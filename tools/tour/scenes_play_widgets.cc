@@ -22,23 +22,6 @@ namespace qv::tour {
 
 namespace {
 
-Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name) {
-    if (root.get_name() == name)
-        return &root;
-    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
-        for (Gtk::Widget* child : container->get_children())
-            if (Gtk::Widget* found = findNamed(*child, name))
-                return found;
-    return nullptr;
-}
-
-void settle(int ms) {
-    const gint64 until = g_get_monotonic_time() + ms * 1000;
-    while (g_get_monotonic_time() < until)
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-}
-
 // The right half folded over, then the bottom half up; a triangle and a circle punched.
 FoldSolution sampleFold() {
     FoldSolution s;

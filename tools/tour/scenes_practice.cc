@@ -15,23 +15,6 @@ namespace qv::tour {
 
 namespace {
 
-template <class T> T* findType(Gtk::Widget& root) {
-    if (auto* t = dynamic_cast<T*>(&root))
-        return t;
-    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
-        for (Gtk::Widget* child : container->get_children())
-            if (T* found = findType<T>(*child))
-                return found;
-    return nullptr;
-}
-
-void settle(int ms) {
-    const gint64 until = g_get_monotonic_time() + ms * 1000;
-    while (g_get_monotonic_time() < until)
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-}
-
 template <class F> void until(F done) {
     const gint64 limit = g_get_monotonic_time() + 20 * G_USEC_PER_SEC;
     while (!done() && g_get_monotonic_time() < limit)

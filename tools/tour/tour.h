@@ -10,6 +10,7 @@
 
 #include <glib.h>
 
+#include <gtkmm/container.h>
 #include <gtkmm/widget.h>
 
 #include <exception>
@@ -76,6 +77,21 @@ private:
     Handlers handlers_;
     std::string text_;
 };
+
+// The first widget at or under root of type T, depth first; nullptr when there is none.
+template <class T> T* findType(Gtk::Widget& root) {
+    if (auto* t = dynamic_cast<T*>(&root))
+        return t;
+    if (auto* container = dynamic_cast<Gtk::Container*>(&root))
+        for (Gtk::Widget* child : container->get_children())
+            if (T* found = findType<T>(*child))
+                return found;
+    return nullptr;
+}
+// The first widget at or under root with this widget name; nullptr when there is none.
+Gtk::Widget* findNamed(Gtk::Widget& root, const std::string& name);
+// Runs whatever the main loop has to do for `ms` milliseconds: animations, pictures, reading.
+void settle(int ms);
 
 // Each area of the application adds its scenes in its own file.
 std::vector<Scene> profileScenes();    // scenes_profiles.cc: introduction, picker, cards
