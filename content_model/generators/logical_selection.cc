@@ -6,7 +6,9 @@
 //   name in one chain, so "order" is the only order they allow. W is the name asked about.
 // Other items ask what a thing always has ("A garden always has:"), recorded as
 //   {"kind":"word","key":W,"values":[...],"thing":T,"always":W,"often":[choices it may lack]}
-//   Every wrong choice is something the thing often has but can be without.
+//   Every wrong choice is something the thing often has but can be without, and not one a child
+//   is taught it always has (every word has a vowel, a habitat gives water, a clock's face is
+//   where it shows the time).
 #include "content_model/generators/logical_selection.h"
 
 #include "content_model/generators/grade_pick.h"
@@ -48,7 +50,9 @@ const std::vector<Always> kAlways{
     {"A shoe", "a sole", {"laces", "a buckle", "a heel", "socks", "stripes"}},
     {"A house", "a roof", {"a garden", "a chimney", "a garage", "stairs", "a porch"}},
     {"A river", "water", {"fish", "boats", "a bridge", "rocks", "a dam"}},
-    {"A clock", "a way to show the time", {"numbers", "hands", "a bell", "a battery", "a face"}},
+    {"A clock",
+     "a way to show the time",
+     {"numbers", "hands", "a bell", "a battery", "a pendulum"}},
     {"A school", "students", {"a playground", "a bus", "a library", "a flag", "a gym"}},
     {"A tree", "roots", {"leaves", "fruit", "flowers", "a nest", "branches to climb"}},
     {"A game", "rules", {"a ball", "a board", "a winner", "dice", "a team"}},
@@ -73,7 +77,9 @@ const std::vector<Always> kAlways{
     {"A shadow", "light", {"a person", "a tree", "the sun", "a wall", "darkness all around"}},
     {"A race", "a finish", {"a medal", "runners", "a whistle", "a crowd", "a track"}},
     {"A map", "places", {"roads", "colors", "a key", "mountains", "cities"}},
-    {"A word", "letters", {"a vowel", "a picture", "a meaning you know", "a capital", "rhymes"}},
+    {"A word",
+     "letters",
+     {"a silent letter", "a picture", "a meaning you know", "a capital", "rhymes"}},
     {"A museum", "exhibits", {"paintings", "dinosaur bones", "a gift shop", "a guide", "statues"}},
     {"A sentence", "words", {"a comma", "a name", "a question mark", "an adjective", "a number"}},
     {"A team", "members", {"a coach", "uniforms", "a trophy", "a mascot", "fans"}},
@@ -112,7 +118,7 @@ const std::vector<Always> kAlways{
      "a disagreement",
      {"shouting", "a winner", "anger", "two friends", "an apology"}},
     {"A bargain", "a price", {"a store", "a coupon", "money in coins", "a sale sign", "a receipt"}},
-    {"A habitat", "living things", {"water", "trees", "predators", "sunlight", "grass"}},
+    {"A habitat", "living things", {"a river", "trees", "predators", "sunlight", "grass"}},
     {"A vacation", "time away", {"a beach", "an airplane", "a hotel", "a camera", "souvenirs"}},
     {"A tradition",
      "a custom repeated over time",
@@ -138,7 +144,7 @@ const std::vector<Always> kAlways{
 class LogicalSelection : public SectionGenerator {
 public:
     std::string key() const override { return "logical_selection"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Logical Selection", Battery::verbal,
