@@ -2,6 +2,7 @@
 
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_levels.h"
+#include "tools/packgen/check_logic.h"
 #include "tools/packgen/check_nonverbal.h"
 #include "tools/packgen/check_rules.h"
 #include "tools/packgen/check_words.h"
@@ -146,6 +147,8 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
     const std::string ruleProblem = checkAnswerRule(item);
     if (!ruleProblem.empty())
         fail("rule", ruleProblem);
+    if (const std::string logic = checkLogicItem(item); !logic.empty())
+        fail("logic", logic);
     if (const std::string drawn = checkFiguresAsDrawn(item); !drawn.empty())
         fail("as-drawn", drawn);
     if (const std::string seen = checkColourVision(pack, item); !seen.empty())

@@ -1,0 +1,108 @@
+// Logical selection read from the stem: comparison chains closed under "more than", and what a
+// thing always has; the keyed choice must be the one choice the facts prove.
+
+#include "tools/packgen/check_logic.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::packgen {
+namespace {
+
+Json item(const std::string& stem, std::initializer_list<const char*> texts,
+          const std::string& answer) {
+    Json choices = Json::array();
+    char id = 'A';
+    for (const char* t : texts)
+        choices.push_back(Json{{"id", std::string(1, id++)}, {"text", t}});
+    return Json{{"id", "olsat-d-logical_selection-001"},
+                {"subtest", "logical_selection"},
+                {"stem", {{"text", stem}}},
+                {"choices", choices},
+                {"answer", answer}};
+}
+
+struct Case {
+    const char* what;
+    Json item;
+    const char* problem; // part of the message; "" when the item is sound
+};
+
+TEST(CheckLogic, KeyedChoiceIsTheOneTheFactsProve) {
+    const std::vector<Case> cases{
+        // Mixed directions, asked from the other end and second from the top.
+        {"chain, least",
+         item("Ben is shorter than Ana. Cal is shorter than Ben. Who is the shortest?",
+              {"Ana", "Cal", "Ben", "Kai"}, "B"),
+         ""},
+        {"chain, second",
+         item("Ana is older than Cal. Dee is older than Ana. Ben is younger than Cal. Who is the "
+              "second oldest?",
+              {"Dee", "Cal", "Ana", "Ben"}, "C"),
+         ""},
+        {"always", item("A garden always has:", {"flowers", "plants", "a fence", "a gate"}, "B"),
+         ""},
+        // The facts leave Ana and Cal both above Ben, unordered between them.
+        {"not forced",
+         item("Ana is taller than Ben. Cal is taller than Ben. Who is the tallest?",
+              {"Ana", "Ben", "Cal"}, "A"),
+         "is not forced"},
+        {"keyed wrong end",
+         item("Ana is taller than Ben. Ben is taller than Cal. Who is the tallest?",
+              {"Ana", "Ben", "Cal"}, "C"),
+         "cannot be the tallest"},
+        {"always, keyed sometimes",
+         item("A garden always has:", {"flowers", "plants", "a fence"}, "A"), "is not forced"},
+        // Every word has letters, and a vowel as children are taught.
+        {"two proved, always", item("A word always has:", {"letters", "a vowel", "a picture"}, "A"),
+         "is proved too"},
+        {"contradiction",
+         item("Ana is taller than Ben. Ben is taller than Cal. Cal is taller than Ana. Who is the "
+              "tallest?",
+              {"Ana", "Ben", "Cal"}, "A"),
+         "contradict"},
+        {"unread fact",
+         item("Ana is as tall as Ben. Ben is taller than Cal. Who is the tallest?",
+              {"Ana", "Ben", "Cal"}, "A"),
+         "cannot read: the fact \"Ana is as tall as Ben.\""},
+        {"unread question",
+         item("Ana is taller than Ben. Who is not short?", {"Ana", "Ben", "Cal"}, "A"),
+         "cannot read: the question"},
+        {"two qualities",
+         item("Ana is taller than Ben. Ben is older than Cal. Who is the tallest?",
+              {"Ana", "Ben", "Cal"}, "A"),
+         "more than one quality"},
+        {"unknown thing", item("A spaceship always has:", {"a crew", "windows"}, "A"),
+         "does not know what \"spaceship\""},
+        {"unknown choice", item("A garden always has:", {"plants", "a swing"}, "A"),
+         "does not know whether a garden always has \"a swing\""},
+    };
+    for (const auto& c : cases) {
+        const std::string got = checkLogicItem(c.item);
+        if (std::string(c.problem).empty())
+            EXPECT_EQ(got, "") << c.what;
+        else
+            EXPECT_NE(got.find(c.problem), std::string::npos) << c.what << ": " << got;
+    }
+}
+
+TEST(CheckLogic, EachChoiceProvedRefutedOrOpen) {
+    // Ana > Ben > Cal and Dee > Cal: Dee's place against Ana and Ben is not known.
+    const LogicReading r =
+        readLogic(item("Ana is taller than Ben. Cal is shorter than Ben. Dee is taller than Cal. "
+                       "Who is the shortest?",
+                       {"Cal", "Ana", "Dee", "Eva"}, "A"));
+    ASSERT_EQ(r.unreadable, "");
+    EXPECT_EQ(r.truths,
+              (std::vector<Truth>{Truth::proved, Truth::refuted, Truth::refuted, Truth::open}));
+    const LogicReading top = readLogic(
+        item("Ana is taller than Ben. Cal is shorter than Ben. Dee is taller than Cal. Who is the "
+             "tallest?",
+             {"Ana", "Dee", "Cal"}, "A"));
+    EXPECT_EQ(top.truths, (std::vector<Truth>{Truth::open, Truth::open, Truth::refuted}));
+    const LogicReading shoe =
+        readLogic(item("A shoe always has:", {"a sole", "laces", "socks"}, "A"));
+    EXPECT_EQ(shoe.truths, (std::vector<Truth>{Truth::proved, Truth::open, Truth::refuted}));
+}
+
+} // namespace
+} // namespace qv::packgen
