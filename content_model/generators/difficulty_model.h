@@ -32,6 +32,13 @@ enum NumberKind : unsigned {
 constexpr unsigned kAllKinds = whole | negative | fraction | decimal | percent;
 constexpr unsigned kNotWhole = negative | fraction | decimal | percent;
 
+// The kinds of rule a nonverbal box of pictures may follow.
+enum BoxKind : unsigned {
+    boxChanges = 1u << 0,    // things change step by step along the rows and down the columns
+    boxOverlay = 1u << 1,    // the third picture is the first two laid over each other
+    boxOverlayXor = 1u << 2, // the same, keeping only the lines the two do not share
+};
+
 struct Bounds {
     std::string section;
     Family family = Family::primary;
@@ -51,6 +58,8 @@ struct Bounds {
     // of a design, pieces of a figure, holes punched). For them minSteps and maxSteps count the
     // rules: changes along rows and down columns, directions a design changes in, folds made.
     int minParts = 0;
+    // Nonverbal boxes: the kinds of rule allowed (BoxKind bits; 0: not bounded).
+    unsigned boxKinds = 0;
 };
 
 // Every row, section by section.

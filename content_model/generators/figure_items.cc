@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace qv::gen::fig {
 namespace {
@@ -827,6 +829,274 @@ std::string rowPhrase(const Change& ch) {
     return "changes";
 }
 
+// ---- pictures of lines laid over each other
+
+// Lines on a 3 × 3 grid of points (0 to 2 each way): the sides of the square, its middle lines,
+// its diagonals and the sides of the diamond inside it. No two share a piece of line, so a
+// picture is the set of its lines, a bit each.
+struct Stroke {
+    int x0, y0, x1, y1;
+};
+constexpr Stroke kStrokes[] = {{0, 0, 2, 0}, {0, 2, 2, 2}, {0, 0, 0, 2}, {2, 0, 2, 2},
+                               {1, 0, 1, 2}, {0, 1, 2, 1}, {0, 0, 2, 2}, {2, 0, 0, 2},
+                               {1, 0, 2, 1}, {2, 1, 1, 2}, {1, 2, 0, 1}, {0, 1, 1, 0}};
+constexpr int kStrokeCount = 12;
+using Lines = unsigned;
+
+int lineCount(Lines l) {
+    return __builtin_popcount(l);
+}
+
+// The picture mirrored left to right.
+Lines mirrored(Lines l) {
+    Lines out = 0;
+    for (int i = 0; i < kStrokeCount; ++i)
+        if (l >> i & 1) {
+            const Stroke& s = kStrokes[i];
+            for (int j = 0; j < kStrokeCount; ++j) {
+                const Stroke& t = kStrokes[j];
+                const bool same =
+                    (t.x0 == 2 - s.x0 && t.y0 == s.y0 && t.x1 == 2 - s.x1 && t.y1 == s.y1) ||
+                    (t.x1 == 2 - s.x0 && t.y1 == s.y0 && t.x0 == 2 - s.x1 && t.y0 == s.y1);
+                if (same)
+                    out |= 1u << j;
+            }
+        }
+    return out;
+}
+
+Drawing drawLines(Lines l) {
+    Drawing d(120, 120);
+    auto at = [](int k) { return 20.0 + 40.0 * k; };
+    // Faint points of the grid, so a line's place reads at a glance.
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            d.rect(at(x) - 2.5, at(y) - 2.5, 5, 5, "#b8bec6", Pattern::solid, 2.5, 0);
+    for (int i = 0; i < kStrokeCount; ++i)
+        if (l >> i & 1) {
+            const Stroke& s = kStrokes[i];
+            d.path({{at(s.x0), at(s.y0)}, {at(s.x1), at(s.y1)}}, "#173f8a", 6);
+        }
+    return d;
+}
+
+Json linesJson(Lines l) {
+    Json a = Json::array();
+    for (int i = 0; i < kStrokeCount; ++i)
+        if (l >> i & 1)
+            a.push_back({kStrokes[i].x0, kStrokes[i].y0, kStrokes[i].x1, kStrokes[i].y1});
+    return a;
+}
+
+Lines randomLines(Rng& rng, int n, Lines avoid = 0) {
+    Lines l = 0;
+    while (lineCount(l) < n) {
+        const Lines b = 1u << rng.below(kStrokeCount);
+        if (!(b & avoid))
+            l |= b;
+    }
+    return l;
+}
+
+// One of the lines of a picture, at random.
+Lines oneOf(Rng& rng, Lines l) {
+    std::vector<Lines> bits;
+    for (int i = 0; i < kStrokeCount; ++i)
+        if (l >> i & 1)
+            bits.push_back(1u << i);
+    return bits.empty() ? 0 : bits[rng.below(bits.size())];
+}
+
+Lines compose(Lines a, Lines b, bool xorOnly) {
+    return xorOnly ? a ^ b : a | b;
+}
+
+// Every way a child might read a box of line pictures: the third picture of each full row (or
+// column) made from the first two by keeping both, the lines in one only, the shared lines, or
+// the lines of one the other lacks. The answers of those readings that fit every full row and
+// column.
+std::set<Lines> readings(const std::vector<std::vector<Lines>>& g) {
+    const int R = int(g.size()), C = int(g[0].size());
+    const std::vector<std::function<Lines(Lines, Lines)>> ops{
+        [](Lines a, Lines b) { return a | b; }, [](Lines a, Lines b) { return a ^ b; },
+        [](Lines a, Lines b) { return a & b; }, [](Lines a, Lines b) { return a & ~b; },
+        [](Lines a, Lines b) { return b & ~a; }};
+    std::set<Lines> out;
+    for (const auto& op : ops) {
+        bool rows = C == 3, cols = R == 3;
+        for (int r = 0; r + 1 < R && rows; ++r)
+            rows = op(g[r][0], g[r][1]) == g[r][2];
+        for (int c = 0; c + 1 < C && cols; ++c)
+            cols = op(g[0][c], g[1][c]) == g[2][c];
+        if (rows)
+            out.insert(op(g[R - 1][0], g[R - 1][1]));
+        if (cols)
+            out.insert(op(g[0][C - 1], g[1][C - 1]));
+    }
+    return out;
+}
+
+// A box of line pictures: along each row (and, in a 3 × 3 series, down each column) the third
+// picture is the first two laid over each other, keeping every line (union) or only the lines
+// the two do not share (xorOnly).
+Generated overlayItem(const PackContext& pack, const Words& w, int difficulty, Rng& rng,
+                      bool series, bool xorOnly) {
+    const int rows = series ? 3 : 2;
+    // The hardest pictures hold three or four lines, sharing up to two.
+    const bool hard = xorOnly && difficulty >= 5;
+    std::vector<std::vector<Lines>> grid;
+    for (int guard = 0; guard < 2000; ++guard) {
+        grid.assign(rows, std::vector<Lines>(3, 0));
+        // Pictures of two to four lines, sharing one or two with their partner.
+        auto pair = [&](Lines& a, Lines& b, bool share) {
+            const int n = hard ? rng.range(3, 4) : rng.range(2, 3);
+            const int shared = share ? (hard ? rng.range(1, 2) : 1) : 0;
+            const Lines s = randomLines(rng, shared);
+            a = s | randomLines(rng, n - shared, s);
+            b = s | randomLines(rng, n - shared, a);
+        };
+        if (!series) {
+            for (int r = 0; r < rows; ++r) {
+                // Every row of a keep-only-the-unshared box shares a line, so the rule shows;
+                // a union shows itself on the first row.
+                pair(grid[r][0], grid[r][1], xorOnly || r == 0 || rng.chance(0.5));
+                grid[r][2] = compose(grid[r][0], grid[r][1], xorOnly);
+            }
+        } else {
+            // Four corner pictures make the box: rows and columns both follow the rule.
+            // The left column and the right one share a line each, and so does the second row.
+            Lines p, q;
+            pair(p, q, true);
+            Lines s = oneOf(rng, p);
+            s |= randomLines(rng, lineCount(p) - 1, s);
+            Lines t = oneOf(rng, q) | oneOf(rng, s);
+            if (lineCount(t) < lineCount(q))
+                t |= randomLines(rng, lineCount(q) - lineCount(t), t);
+            const Lines base[2][2] = {{p, q}, {s, t}};
+            for (int r = 0; r < 2; ++r) {
+                for (int c = 0; c < 2; ++c)
+                    grid[r][c] = base[r][c];
+                grid[r][2] = compose(base[r][0], base[r][1], xorOnly);
+            }
+            for (int c = 0; c < 3; ++c)
+                grid[2][c] = compose(grid[0][c], grid[1][c], xorOnly);
+        }
+        const Lines answer = grid[rows - 1][2];
+        // Every picture shows and differs from the others; the rule shows on every full row
+        // (a picture made is never one of the two it is made from); one reading only.
+        std::set<Lines> seen;
+        bool ok = lineCount(answer) >= 2 && lineCount(answer) <= 8;
+        for (int r = 0; r < rows && ok; ++r)
+            for (int c = 0; c < 3 && ok; ++c)
+                ok = (r == rows - 1 && c == 2) ||
+                     (grid[r][c] != 0 && seen.insert(grid[r][c]).second);
+        ok = ok && seen.count(answer) == 0;
+        for (int r = 0; r < rows && ok; ++r)
+            ok = (grid[r][0] & grid[r][1]) != 0 || (!xorOnly && r > 0);
+        if (series)
+            for (int c = 0; c < 3 && ok; ++c)
+                ok = (grid[0][c] & grid[1][c]) != 0 || !xorOnly;
+        if (!ok)
+            continue;
+        std::vector<std::vector<Lines>> shown = grid;
+        shown[rows - 1][2] = 0;
+        const auto fits = readings(shown);
+        if (fits.size() == 1 && *fits.begin() == answer)
+            break;
+        grid.clear();
+    }
+    if (grid.empty())
+        throw std::runtime_error("no box of line pictures fits");
+    const Lines answer = grid[rows - 1][2];
+    const Lines a = grid[rows - 1][0], b = grid[rows - 1][1];
+    // Near misses: the other way of laying over, one line lost, one line too many, the shared
+    // lines only, the answer mirrored, a picture of the row copied.
+    struct Miss {
+        Lines l;
+        std::string why;
+    };
+    std::vector<Miss> misses;
+    misses.push_back(
+        {compose(a, b, !xorOnly), xorOnly ? "keeps the lines the two pictures share, which go away"
+                                          : "drops the lines the two pictures share, which stay"});
+    {
+        const Lines shared = a & b;
+        if (xorOnly && shared)
+            misses.push_back({answer | (shared & -shared), "keeps one of the shared lines"});
+        Lines keep = answer;
+        keep &= keep - 1; // loses its first line
+        misses.push_back({keep, "loses one line"});
+        const Lines spare = ~(answer | a | b) & ((1u << kStrokeCount) - 1);
+        if (spare)
+            misses.push_back({answer | (spare & -spare), "has a line neither picture has"});
+        misses.push_back({mirrored(answer), "is the right picture flipped over"});
+        if (shared && !xorOnly)
+            misses.push_back({answer & ~(shared & -shared), "loses a shared line"});
+        misses.push_back({grid[rows - 2][2], "copies the picture above the gap"});
+        misses.push_back({a, "copies the first picture of the row"});
+        misses.push_back({b, "copies the second picture of the row"});
+    }
+    std::vector<Lines> choices{answer};
+    std::string firstWhy;
+    for (const auto& m : misses) {
+        if (choices.size() >= std::size_t(pack.choices))
+            break;
+        if (m.l == 0 || std::find(choices.begin(), choices.end(), m.l) != choices.end())
+            continue;
+        choices.push_back(m.l);
+        if (firstWhy.empty())
+            firstWhy = m.why;
+    }
+    for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 400; ++guard) {
+        const Lines l = answer ^ (1u << rng.below(kStrokeCount));
+        if (l && std::find(choices.begin(), choices.end(), l) == choices.end())
+            choices.push_back(l);
+    }
+
+    ItemParts p = baseParts(w, difficulty);
+    {
+        const double box = 76, gap = 6;
+        Drawing d(3 * box + 4 * gap, rows * box + (rows + 1) * gap);
+        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
+                const bool missing = r == rows - 1 && c == 2;
+                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
+                       missing ? 2.5 : 1.5, missing);
+                if (!missing)
+                    d.place(drawLines(grid[r][c]), x, y, box / 120);
+            }
+        Picture stem = d.picture("fig/", "-stem.svg");
+        p.stemAssets.push_back(stem.name);
+        p.pictures.push_back(stem);
+    }
+    for (Lines l : choices) {
+        Picture pic = drawLines(l).picture();
+        p.choiceImages.push_back(pic.name);
+        p.choiceValues.push_back(linesJson(l));
+        p.pictures.push_back(std::move(pic));
+    }
+    Json jrows = Json::array();
+    for (int r = 0; r < rows; ++r) {
+        Json row = Json::array();
+        for (int c = 0; c < 3; ++c)
+            row.push_back(r == rows - 1 && c == 2 ? Json() : linesJson(grid[r][c]));
+        jrows.push_back(row);
+    }
+    const std::string how = xorOnly ? "the first two laid over each other, with the lines they "
+                                      "share taken away: only the lines in just one of them stay"
+                                    : "the first two laid over each other: every line of both "
+                                      "stays";
+    p.because = "Along each row, the third picture is " + how + "." +
+                (series ? " Down each column it works the same way." : "") + " The empty box " +
+                "needs the last row's two pictures put together that way." +
+                (firstWhy.empty() ? "" : " The choice that " + firstWhy + " is a near miss.");
+    p.rule = Json{{"kind", "figures"}, {"op", "overlay"}, {"rows", jrows}};
+    p.skills = {series ? "series" : "analogy"};
+    return assemble(pack, std::move(p), rng);
+}
+
 } // namespace
 
 Generated matrixItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed,
@@ -834,17 +1104,33 @@ Generated matrixItem(const PackContext& pack, const Words& w, int difficulty, st
     Rng rng(seed);
     const double level = levelOf(pack);
     const bool young = !pack.reader;
-    const bool upper = level >= 0.6;
+    const auto family = difficulty::familyOf(pack);
+    const bool middle = family == difficulty::Family::middle;
+    // The upper rows lay pictures of lines over each other: grades 5-6 meet it at the top, grades
+    // 7-8 from difficulty 3, and only it at the top two, the hardest keeping just the lines the
+    // two pictures do not share.
+    {
+        const bool grade56 = family == difficulty::Family::elementary && level >= 0.8;
+        Rng pick(Rng::mix(seed, "overlay"));
+        if ((grade56 && difficulty == 5 && pick.chance(0.5)) ||
+            (middle && difficulty == 3 && pick.chance(0.5)))
+            return overlayItem(pack, w, difficulty, rng, series, false);
+        if (middle && difficulty >= 4)
+            return overlayItem(pack, w, difficulty, rng, series,
+                               difficulty == 5 || pick.chance(0.5));
+    }
     // Size of the box: series are always 3 × 3; analogies 2 × 2 for the youngest, then 2 × 3.
     const int rows = series ? 3 : (young && difficulty <= 3 ? 2 : 2);
     const int cols = series ? 3 : (young && difficulty <= 3 ? 2 : 3);
-    // How many rules run along the rows and down the columns.
-    int rowRules = difficulty >= 4 ? 2 : 1;
-    int colRules = 1;
-    if (difficulty >= 5 && (upper || level >= 0.5))
-        colRules = 2;
-    if (difficulty >= 5 && upper)
-        rowRules = 2;
+    // How many rules run along the rows and down the columns, by family: grades 7-8 start with
+    // two along and one down, among turns and dots.
+    static const int kAlong[3][5] = {{1, 1, 1, 2, 2}, {1, 1, 1, 2, 2}, {2, 2, 2, 2, 2}};
+    static const int kDown[3][5] = {{1, 1, 1, 1, 1}, {1, 1, 1, 1, 2}, {1, 2, 2, 2, 2}};
+    const int rowRules = kAlong[int(family)][difficulty - 1];
+    const int colRules = kDown[int(family)][difficulty - 1];
+    // The values in play: grades 7-8 draw from those of two difficulties up.
+    const int asked = difficulty;
+    difficulty = middle ? std::min(5, difficulty + 2) : difficulty;
     // Attributes that can change. Turning needs a shape that shows it, so it never goes with a
     // change of shape; a dot around the box and the count are for readers and harder items.
     std::vector<std::string> pool{"shape", "colour", "pat", "size"};
@@ -1025,7 +1311,7 @@ Generated matrixItem(const PackContext& pack, const Words& w, int difficulty, st
     }
     choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
 
-    ItemParts p = baseParts(w, difficulty);
+    ItemParts p = baseParts(w, asked);
     Json jrows = Json::array();
     for (int r = 0; r < rows; ++r) {
         Json row = Json::array();

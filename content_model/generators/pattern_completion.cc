@@ -323,11 +323,12 @@ double differ(const std::vector<std::string>& a, const std::vector<std::string>&
 const std::vector<std::string> kMotifShapes{"circle", "star",    "heart",  "triangle",
                                             "arrow",  "diamond", "square", "cross"};
 
-Design makeDesign(Rng& rng, int difficulty, double level, bool harder) {
+// shrink: how much finer than its difficulty's the design's bands are (grades 7-8 at the top).
+Design makeDesign(Rng& rng, int difficulty, double level, bool harder, double shrink) {
     Design d;
     // Finer designs as difficulty and level rise.
     static const double units[] = {32, 28, 24, 22, 20};
-    d.unit = units[difficulty - 1] - (level >= 0.6 && difficulty >= 4 ? 2 : 0);
+    d.unit = units[difficulty - 1] - (level >= 0.6 && difficulty >= 4 ? 2 : 0) - shrink;
     const int nColours = difficulty <= 1 ? 2 : 3;
     std::vector<int> colours = rng.sample(int(kPalette.size()), nColours);
     // Upper levels fill the ground with blue, yellow and white and put dark blue shapes on it:
@@ -466,7 +467,7 @@ struct Miss {
 class PatternCompletionGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "pattern_completion"; }
-    int version() const override { return 6; }
+    int version() const override { return 7; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Pattern Completion", Battery::nonverbal,
                 "Look at the big picture. A piece is missing. Find the piece that fits the empty "
@@ -484,17 +485,22 @@ private:
     Generated makeOne(const PackContext& pack, int difficulty, std::uint64_t seed) const {
         Rng rng(seed);
         const double level = fig::levelOf(pack);
-        // Upper levels carry one more layer of design at the top difficulties.
-        const bool harder =
-            difficulty >= 4 && difficulty::familyOf(pack) != difficulty::Family::primary;
+        const auto family = difficulty::familyOf(pack);
+        const bool middle = family == difficulty::Family::middle;
+        // Upper levels carry one more layer of design at the top difficulties. Grades 7-8 start
+        // two difficulties up, with every layer, and their top designs are finer still.
+        const bool harder = (difficulty >= 4 && family != difficulty::Family::primary) || middle;
+        const int de = middle ? std::min(5, difficulty + 2) : difficulty;
+        static const double kShrink[5] = {0, 0, 2, 3, 4};
+        const double shrink = middle ? kShrink[difficulty - 1] : 0;
         // A repeat no wider than a third of the picture, so two whole ones show around the gap.
-        Design des = makeDesign(rng, difficulty, level, harder);
+        Design des = makeDesign(rng, de, level, harder, shrink);
         for (int guard = 0; guard < 40 && (des.period().x > 108 || des.period().y > 108); ++guard)
-            des = makeDesign(rng, difficulty, level, harder);
+            des = makeDesign(rng, de, level, harder, shrink);
         const Pt per = des.period();
         // The big rectangle shows at least two whole repeats each way around the gap.
         const double W = 288, H = std::max(208.0, per.y * 2 + 16);
-        const double side = difficulty <= 2 ? 72 : difficulty == 3 ? 64 : 56;
+        const double side = de <= 2 ? 72 : de == 3 ? 64 : 56;
         const double pad = 6;
         // The gap lies inside, away from the edges, at a whole number of pixels.
         const double hx = 16 + rng.below(int(W - side - 32)),
@@ -518,7 +524,7 @@ private:
         };
         const double u = des.unit;
         std::vector<Miss> misses;
-        const bool fine = difficulty >= 4;
+        const bool fine = de >= 4;
         auto addShift = [&](double dx, double dy, const std::string& why) {
             Miss m;
             m.shift = {dx, dy};
@@ -554,6 +560,11 @@ private:
             m.why = why;
             misses.push_back(m);
         };
+        // The hardest pieces for grades 7-8 sit half a band off, where only the edges tell.
+        if (middle && difficulty >= 4) {
+            addShift(u / 2, 0, "A piece moved over by half a band does not line up.");
+            addShift(0, u / 2, "A piece moved down by half a band does not line up.");
+        }
         if (fine) {
             addShift(u, 0,
                      "A piece moved over by one band does not line up with the edges of the gap.");

@@ -1,5 +1,6 @@
 #include "content_model/generators/spatial_visualization.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/figure_items.h"
 #include "content_model/generators/grade_pick.h"
 
@@ -271,7 +272,7 @@ Generated flipItem(const PackContext& pack, int difficulty, std::uint64_t seed,
 class SpatialVisualizationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "spatial_visualization"; }
-    int version() const override { return 8; }
+    int version() const override { return 9; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Spatial Visualization", Battery::nonverbal,
                 "Some questions show paper that is folded and punched: find how it looks when it "
@@ -280,20 +281,29 @@ public:
                 "Turning, flipping and unfolding shapes in the mind's eye."};
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
+        // Grades 7-8 start where grades 3-5 are at difficulty 3: their folds and flips are
+        // made two difficulties up, each difficulty from seeds of its own.
+        const bool middle = difficulty::familyOf(pack) == difficulty::Family::middle;
+        const int made = middle ? std::min(5, difficulty + 2) : difficulty;
+        if (middle)
+            seed = Rng::mix(seed, "asked" + std::to_string(difficulty));
         // Two questions in five flip a figure; the others fold and punch paper. Both are homed
         // by grade, so packs two or more grades apart never ask the same question.
-        if (Rng(Rng::mix(seed, "form")).below(5) < 2)
-            return kit::homedItem(
-                pack, seed, [&](std::uint64_t s) { return flipItem(pack, difficulty, s, key()); },
+        Generated g;
+        if (Rng(Rng::mix(seed, "form")).below(5) < 2) {
+            g = kit::homedItem(
+                pack, seed, [&](std::uint64_t s) { return flipItem(pack, made, s, key()); },
                 kit::kEveryGrade);
-        const fig::Words w{
-            key(),
-            "The paper is folded and holes are punched. What does it look like when it is opened?"};
-        Generated g = kit::homedItem(
-            pack, seed,
-            [&](std::uint64_t s) { return fig::foldItem(pack, w, difficulty, s, 3, true); },
-            kit::kEveryGrade);
-        g.item.battery = info(pack).battery;
+        } else {
+            const fig::Words w{key(), "The paper is folded and holes are punched. What does it "
+                                      "look like when it is opened?"};
+            g = kit::homedItem(
+                pack, seed,
+                [&](std::uint64_t s) { return fig::foldItem(pack, w, made, s, 3, true); },
+                kit::kEveryGrade);
+            g.item.battery = info(pack).battery;
+        }
+        g.item.difficulty = difficulty;
         return g;
     }
 };

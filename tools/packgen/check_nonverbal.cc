@@ -13,7 +13,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace qv::packgen {
@@ -131,6 +133,138 @@ MatrixResult matrixMissing(const Json& rows) {
         t[k] = byRow ? *byRow : *byCol;
     }
     out.missing = normalFigureCell(t);
+    return out;
+}
+
+// ---- pictures of lines laid over each other
+
+// A picture of lines as the pieces between neighbouring points of its grid: a long line drawn
+// once and the same line drawn in two halves look alike, and so compare alike.
+using Pieces = std::set<std::array<int, 4>>;
+
+std::optional<Pieces> piecesOf(const Json& lines) {
+    if (!lines.is_array())
+        return std::nullopt;
+    Pieces out;
+    for (const auto& l : lines) {
+        if (!l.is_array() || l.size() != 4)
+            return std::nullopt;
+        int x = l[0].get<int>(), y = l[1].get<int>();
+        const int dx = l[2].get<int>() - x, dy = l[3].get<int>() - y;
+        const int n = std::gcd(std::abs(dx), std::abs(dy));
+        if (n == 0)
+            return std::nullopt;
+        for (int k = 0; k < n; ++k) {
+            std::array<int, 4> p{x, y, x + dx / n, y + dy / n};
+            if (std::make_pair(p[2], p[3]) < std::make_pair(p[0], p[1]))
+                p = {p[2], p[3], p[0], p[1]};
+            out.insert(p);
+            x += dx / n, y += dy / n;
+        }
+    }
+    return out;
+}
+
+struct Reading {
+    const char* name;
+    unsigned kind; // the difficulty model's kind of box, 0 for a reading no item is built on
+    std::function<Pieces(const Pieces&, const Pieces&)> op;
+};
+
+const std::vector<Reading>& readings() {
+    auto setOp = [](int which) {
+        return [which](const Pieces& a, const Pieces& b) {
+            Pieces out;
+            for (const auto& p : a)
+                if ((which == 0) || (which == 1 && !b.count(p)) || (which == 2 && b.count(p)) ||
+                    (which == 3 && !b.count(p)))
+                    out.insert(p);
+            for (const auto& p : b)
+                if ((which == 0 && !a.count(p)) || (which == 1 && !a.count(p)) ||
+                    (which == 4 && !a.count(p)))
+                    out.insert(p);
+            return out;
+        };
+    };
+    static const std::vector<Reading> all{{"every line of both", dm::boxOverlay, setOp(0)},
+                                          {"the lines in just one", dm::boxOverlayXor, setOp(1)},
+                                          {"the shared lines", 0, setOp(2)},
+                                          {"the first's lines the second lacks", 0, setOp(3)},
+                                          {"the second's lines the first lacks", 0, setOp(4)}};
+    return all;
+}
+
+struct OverlayResult {
+    std::optional<Pieces> missing;
+    std::string why;
+    unsigned kind = 0;
+    int rules = 0; // the two pictures combined, shared lines dropped, and a second direction
+};
+
+// Every way of making the third picture of a row (or of a column, in a 3 × 3 box) from the
+// first two that fits every full row (column); all of them must give the gap one picture.
+OverlayResult overlayMissing(const Json& rows) {
+    OverlayResult out;
+    const int R = rows.size(), C = R ? rows.at(0).size() : 0;
+    if (R < 2 || C < 2 || !rows[R - 1][C - 1].is_null()) {
+        out.why = "the box is not at least 2 × 2 with its bottom right picture missing";
+        return out;
+    }
+    std::vector<std::vector<Pieces>> g(R, std::vector<Pieces>(C));
+    for (int r = 0; r < R; ++r) {
+        if (int(rows[r].size()) != C) {
+            out.why = "the rows of the box differ in length";
+            return out;
+        }
+        for (int c = 0; c < C; ++c) {
+            if (r == R - 1 && c == C - 1)
+                continue;
+            const auto p = piecesOf(rows[r][c]);
+            if (!p || p->empty()) {
+                out.why = "a picture of the box shows no lines";
+                return out;
+            }
+            g[r][c] = *p;
+        }
+    }
+    std::set<Pieces> answers;
+    for (const auto& rd : readings()) {
+        bool alongRows = C == 3, downCols = R == 3;
+        for (int r = 0; r + 1 < R && alongRows; ++r)
+            alongRows = rd.op(g[r][0], g[r][1]) == g[r][2];
+        for (int c = 0; c + 1 < C && downCols; ++c)
+            downCols = rd.op(g[0][c], g[1][c]) == g[2][c];
+        if (alongRows)
+            answers.insert(rd.op(g[R - 1][0], g[R - 1][1]));
+        if (downCols)
+            answers.insert(rd.op(g[0][C - 1], g[1][C - 1]));
+        // The easiest fitting reading names the kind of box.
+        if ((alongRows || downCols) && !out.kind) {
+            out.kind = rd.kind;
+            out.rules = 2 + (rd.kind == dm::boxOverlayXor) + (alongRows && downCols);
+        }
+    }
+    if (answers.empty()) {
+        out.why = "no way of laying two pictures over each other makes the third of every row";
+        return out;
+    }
+    if (answers.size() > 1) {
+        out.why = "the full rows fit ways of laying pictures over each other that fill the gap "
+                  "differently";
+        return out;
+    }
+    if (!out.kind) {
+        out.why = "the third pictures keep only shared lines or one picture's own: no rule of a "
+                  "box of lines laid over each other";
+        return out;
+    }
+    // A made picture that is one of the two it is made from shows no rule.
+    for (int r = 0; r + 1 < R; ++r)
+        if (g[r][2] == g[r][0] || g[r][2] == g[r][1]) {
+            out.why = "the third picture of a row is one of the first two";
+            return out;
+        }
+    out.missing = *answers.begin();
     return out;
 }
 
@@ -342,6 +476,15 @@ std::string checkNonverbalRule(const Json& item) {
             return m.why;
         return oneChoice(item, [&](const Json& v) { return normalFigureCell(v) == *m.missing; });
     }
+    if (op == "overlay") {
+        const OverlayResult o = overlayMissing(rule.at("rows"));
+        if (!o.missing)
+            return o.why;
+        return oneChoice(item, [&](const Json& v) {
+            const auto p = piecesOf(v);
+            return p && *p == *o.missing;
+        });
+    }
     if (op == "flip") {
         const Json& line = rule.at("line");
         const Pt a{line[0][0].get<double>(), line[0][1].get<double>()},
@@ -363,6 +506,7 @@ std::string checkNonverbalItem(const PackView& pack, const Json& item) {
     const std::string kind = rule.value("kind", ""), op = rule.value("op", "");
     // What the item asks of a child, measured: rules to find and parts to hold in mind.
     int rules = -1, parts = -1;
+    unsigned boxKind = 0;
     try {
         if (kind == "figures" && op == "design") {
             const DesignFacts f = designFacts(pack, item);
@@ -374,6 +518,14 @@ std::string checkNonverbalItem(const PackView& pack, const Json& item) {
             const MatrixResult m = matrixMissing(rule.at("rows"));
             rules = m.rules;
             parts = int(rule.at("rows").size() * rule.at("rows")[0].size());
+            boxKind = dm::boxChanges;
+        } else if (kind == "figures" && op == "overlay") {
+            const OverlayResult o = overlayMissing(rule.at("rows"));
+            if (!o.missing)
+                return o.why;
+            rules = o.rules;
+            parts = int(rule.at("rows").size() * rule.at("rows")[0].size());
+            boxKind = o.kind;
         } else if (kind == "figures" && op == "flip") {
             const Json& l = rule.at("line");
             const bool slanted = l[0][0] != l[1][0] && l[0][1] != l[1][1];
@@ -391,6 +543,12 @@ std::string checkNonverbalItem(const PackView& pack, const Json& item) {
     const dm::Bounds* b = rowFor(pack, item);
     if (!b)
         return "";
+    if (boxKind && b->boxKinds && !(boxKind & b->boxKinds))
+        return std::string("its box follows a kind of rule (") +
+               (boxKind == dm::boxChanges   ? "changes step by step"
+                : boxKind == dm::boxOverlay ? "pictures laid over each other"
+                                            : "only the lines two pictures do not share") +
+               ") its level's difficulty " + std::to_string(b->difficulty) + " does not ask for";
     if (rules < b->minSteps || rules > b->maxSteps)
         return "asks for " + std::to_string(rules) + " rules where its level's difficulty " +
                std::to_string(b->difficulty) + " asks for " + std::to_string(b->minSteps) + " to " +

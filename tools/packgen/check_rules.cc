@@ -703,7 +703,7 @@ std::string checkAnswerRule(const Json& item) {
                     return true;
                 });
             }
-            if (op == "matrix" || op == "flip")
+            if (op == "matrix" || op == "flip" || op == "overlay")
                 return checkNonverbalRule(item);
             // A design's key is worked out from its pictures, in checkNonverbalItem.
             if (op == "design")
