@@ -5,12 +5,13 @@
 //   step in every row), "sum" (c = a + b), "product" (c = a × b) or "total" (every row adds up
 //   to the same number). The right choice's value finishes the last row by R. A grid is kept only
 //   when no other of these rules fits every finished row but finishes the last row differently.
-// Older levels' hardest grids need two rules at once, recorded as
-//   {"kind":"grid2","rows":[[a,b,c],[a,b,c],[a,"blank",null]],"values":[...],"across":"add"|"times",
+// Older levels' hardest grids follow one rule the whole grid through, recorded as
+//   {"kind":"grid2","rows":[[a,b,c],[a,b,c],[a,b,null]],"values":[...],"across":K,
 //    "answerValue":N}
-//   Each row moves across by its own step (add) or factor (times), and the steps grow down the
-//   grid by the same amount. The last row shows only its first number: the child finds its step
-//   from the column of steps, then takes it twice across.
+//   K is "shift" (each row the top row with one number added), "scale" (each row the top row
+//   times a number) or "chain" (along every row, times "times" then add "plus"). No full row or
+//   column is a run of one step or one factor, so the last row alone does not give the answer,
+//   and no wrong choice fits any rule read along the rows or down the columns.
 #include "content_model/generators/number_matrix.h"
 
 #include "content_model/generators/section_kit.h"
@@ -126,60 +127,136 @@ std::string ruleWords(const std::string& rule, const Grid& g) {
            " = " + n(g.answer) + ".";
 }
 
-// ---- two-rule grids: a rule across each row and a rule down the grid for the rows' steps.
+// ---- whether a value in the question mark's place fits a rule a child could read along the
+// rows or down the columns; a wrong choice must fit none.
+
+bool evenSteps(const std::vector<int>& l) {
+    return l[1] - l[0] == l[2] - l[1];
+}
+bool evenFactor(const std::vector<int>& l) {
+    return l[0] != 0 && l[1] != 0 && l[1] * l[1] == l[0] * l[2];
+}
+
+// oneStep: only the rules of one step (a run, the first two added, multiplied or taken apart).
+bool linesFitARule(const std::vector<Row>& ls, bool oneStep) {
+    auto all = [&](auto ok) { return std::all_of(ls.begin(), ls.end(), ok); };
+    auto same = [&](auto of) { return all([&](const Row& l) { return of(l) == of(ls[0]); }); };
+    const Row& f = ls[0];
+    bool chain = false;
+    if (f[1] != f[0] && (f[2] - f[1]) % (f[1] - f[0]) == 0) {
+        const int m = (f[2] - f[1]) / (f[1] - f[0]), k = f[1] - m * f[0];
+        chain = all([&](const Row& l) { return l[1] == m * l[0] + k && l[2] == m * l[1] + k; });
+    }
+    const bool plain = all(evenSteps) || all(evenFactor) ||
+                       all([](const Row& l) { return l[2] == l[0] + l[1]; }) ||
+                       all([](const Row& l) { return l[2] == l[0] * l[1]; }) ||
+                       all([](const Row& l) { return l[2] == l[0] - l[1]; });
+    if (oneStep || plain)
+        return plain;
+    return same([](const Row& l) { return l[0] + l[1] + l[2]; }) ||
+           same([](const Row& l) { return l[2] - l[0] - l[1]; }) ||
+           same([](const Row& l) { return l[2] - l[0] * l[1]; }) || all([&](const Row& l) {
+               return l[1] - f[1] == l[0] - f[0] && l[2] - f[2] == l[0] - f[0];
+           }) ||
+           all([&](const Row& l) {
+               return l[1] * f[0] == l[0] * f[1] && l[2] * f[0] == l[0] * f[2];
+           }) ||
+           chain;
+}
+
+bool fitsARule(std::vector<Row> rows, int value, bool oneStep = false) {
+    rows.back().back() = value;
+    std::vector<Row> cols(3, Row(3));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            cols[c][r] = rows[r][c];
+    return linesFitARule(rows, oneStep) || linesFitARule(cols, oneStep);
+}
+
+// Wrong choices that fit no reading of the grid: the tempting slips first, then numbers near.
+std::vector<int> wrongChoices(const std::vector<Row>& rows, int answer, std::vector<int> tempting,
+                              std::size_t count, Rng& rng) {
+    std::vector<int> near;
+    for (int k : {1, 2, 3, 4, 5, 6, 8, 10, 12})
+        for (int sign : {1, -1})
+            near.push_back(answer + sign * k);
+    rng.shuffle(tempting);
+    rng.shuffle(near);
+    std::vector<int> out;
+    std::set<int> used{answer};
+    for (const auto& list : {tempting, near})
+        for (int v : list)
+            if (out.size() < count && v >= 0 && used.insert(v).second && !fitsARule(rows, v))
+                out.push_back(v);
+    return out;
+}
+
+// ---- two-rule grids: the whole grid follows a rule both ways, and no line alone shows it.
+//   "shift": each row is the top row with one number added (each column the first column with
+//            one number added): the answer is the top row's last number moved like the row.
+//   "scale": each row is the top row times a number.
+//   "chain": along every row, times one number then add another, the same in every row.
 
 struct Grid2 {
-    std::vector<Row> rows; // rows[2][1] is left out, rows[2][2] is the answer
-    std::string across;    // "add" or "times"
-    std::vector<int> steps;
+    std::vector<Row> rows; // rows[2][2] is the answer
+    std::string kind;
+    int m = 0, k = 0; // chain: times m, then add k
     int answer = 0;
 };
 
-int apply(const std::string& across, int a, int step) {
-    return across == "add" ? a + step : a * step;
-}
-
 std::vector<Grid2> twoRuleCandidates(const PackContext& pack, int d) {
     const double f = kit::levelFraction(pack);
+    const bool older = f > 0.6;
+    const std::string kind = d == 4 ? (older ? "scale" : "shift") : (older ? "chain" : "scale");
     Rng rng(Rng::mix(static_cast<std::uint64_t>(d), "number_matrix/two/" + pack.level));
     std::vector<Grid2> out;
     std::set<std::vector<Row>> seen;
-    // Difficulty 4 adds across; 5 multiplies across (grades 6-8), or adds with steps that
-    // shrink through zero.
-    const bool times = d == 5 && f > 0.6;
-    for (int attempt = 0; attempt < 2000 && out.size() < 60; ++attempt) {
+    for (int attempt = 0; attempt < 4000 && out.size() < 60; ++attempt) {
         Grid2 g;
-        g.across = times ? "times" : "add";
-        int s0 = 0, ds = 0;
-        if (times) {
-            s0 = rng.range(2, 3);
-            ds = 1;
-        } else if (d == 5) {
-            s0 = rng.range(7, 12 + static_cast<int>(6 * f));
-            ds = -rng.range(3, 6); // 9, 5, 1 or 9, 4, -1
+        g.kind = kind;
+        if (kind == "shift") {
+            const int a = rng.range(2, 20 + static_cast<int>(30 * f));
+            const int c1 = rng.range(2, 9 + static_cast<int>(6 * f));
+            const int c2 = c1 + rng.range(2, 12);
+            const int r1 = rng.range(3, 15 + static_cast<int>(20 * f));
+            const int r2 = r1 + rng.range(2, 20);
+            for (int r : {0, r1, r2})
+                g.rows.push_back({a + r, a + r + c1, a + r + c2});
+        } else if (kind == "scale") {
+            const int a = rng.range(2, 6), b = a + rng.range(1, 5), c = b + rng.range(1, 6);
+            const int t1 = rng.range(2, 4 + static_cast<int>(2 * f));
+            const int t2 = t1 + rng.range(1, 3);
+            for (int t : {1, t1, t2})
+                g.rows.push_back({a * t, b * t, c * t});
         } else {
-            s0 = rng.range(2, 5 + static_cast<int>(4 * f));
-            ds = rng.range(1, 3 + static_cast<int>(3 * f));
+            g.m = rng.range(2, 3);
+            g.k = rng.pick(std::vector<int>{-5, -3, -2, -1, 1, 2, 3, 4, 5});
+            std::set<int> firsts;
+            for (int r = 0; r < 3; ++r) {
+                const int a = rng.range(1, 9);
+                const int b = g.m * a + g.k, c = g.m * b + g.k;
+                if (!firsts.insert(a).second || b < 0 || c < 0)
+                    break;
+                g.rows.push_back({a, b, c});
+            }
+            if (g.rows.size() < 3)
+                continue;
         }
-        g.steps = {s0, s0 + ds, s0 + 2 * ds};
-        bool ok = g.steps[2] != 0 && g.steps[0] != g.steps[1];
-        std::set<int> firsts;
-        for (int r = 0; r < 3 && ok; ++r) {
-            const int a = times ? rng.range(1, 4 + static_cast<int>(2 * f))
-                                : rng.range(1, 10 + static_cast<int>(20 * f));
-            ok = firsts.insert(a).second;
-            const int b = apply(g.across, a, g.steps[r]);
-            const int c = apply(g.across, b, g.steps[r]);
-            ok = ok && b >= 0 && c >= 0 && c <= 300;
-            g.rows.push_back({a, b, c});
-        }
-        if (!ok || !seen.insert(g.rows).second)
-            continue;
         g.answer = g.rows[2][2];
-        // Using the row above's step (one rule only) must give another number.
-        if (apply(g.across, apply(g.across, g.rows[2][0], g.steps[1]), g.steps[1]) == g.answer)
+        if (g.answer > (older ? 300 : 200) || !seen.insert(g.rows).second)
             continue;
-        out.push_back(g);
+        // No line alone, and no one-step rule, may give the answer: the full lines must not be
+        // runs of one step or one factor, either way.
+        std::vector<Row> full(g.rows.begin(), g.rows.end() - 1);
+        std::vector<Row> cols;
+        for (int c = 0; c < 2; ++c)
+            cols.push_back({g.rows[0][c], g.rows[1][c], g.rows[2][c]});
+        bool plain = fitsARule(g.rows, g.answer, true);
+        for (const auto& lines : {full, cols})
+            plain = plain || std::any_of(lines.begin(), lines.end(), evenSteps) ||
+                    std::any_of(lines.begin(), lines.end(), evenFactor);
+        if (!plain)
+            out.push_back(g);
     }
     return out;
 }
@@ -188,17 +265,17 @@ Generated makeTwoRule(const PackContext& pack, const std::string& key, int d, st
     std::vector<Grid2> list = twoRuleCandidates(pack, d);
     const Grid2& g = kit::pickCandidate(list, pack, key, d, seed);
     Rng rng = kit::rngFor(seed, key);
-    const int a = g.rows[2][0];
-    const int s = g.steps[2], before = g.steps[1];
-    // Slips: the row above's step (one rule only), the step taken once, the step once too
-    // often, the next step again, and an off-by-one.
-    std::vector<int> near{apply(g.across, apply(g.across, a, before), before),
-                          apply(g.across, a, s),
-                          apply(g.across, g.answer, s),
-                          apply(g.across, apply(g.across, a, 2 * s - before), 2 * s - before),
-                          g.answer + 1,
-                          g.answer - 1};
-    const std::vector<int> wrong = kit::numberDistractors(g.answer, near, pack.choices - 1, rng);
+    const Row &top = g.rows[0], &mid = g.rows[1], &last = g.rows[2];
+    const int a = last[0], b = last[1];
+    // Slips: the last row read as a run of one step, the row above's last step, the top row's
+    // change kept from the wrong number, the answer of a neighbouring row.
+    std::vector<int> tempting{2 * b - a, b + (mid[2] - mid[1]), b + (top[2] - top[1]),
+                              top[2] + (b - top[1]) + 1, mid[2] + (a - mid[0])};
+    if (g.kind == "chain")
+        tempting.push_back(g.m * b), tempting.push_back(g.m * b - g.k);
+    if (g.kind == "scale" && top[0] != 0)
+        tempting.push_back(top[2] + (a - top[0]));
+    const std::vector<int> wrong = wrongChoices(g.rows, g.answer, tempting, pack.choices - 1, rng);
 
     Generated out;
     Item& item = out.item =
@@ -207,39 +284,39 @@ Generated makeTwoRule(const PackContext& pack, const std::string& key, int d, st
     Json rows = Json::array();
     for (int r = 0; r < 3; ++r) {
         const Row& row = g.rows[r];
-        if (r < 2) {
-            stem += n(row[0]) + "   " + n(row[1]) + "   " + n(row[2]) + "\n";
-            rows.push_back(Json{row[0], row[1], row[2]});
-        } else {
-            stem += n(row[0]) + "   …   ?";
-            rows.push_back(Json{row[0], "blank", nullptr});
-        }
+        stem += n(row[0]) + "   " + n(row[1]) + "   " + (r < 2 ? n(row[2]) + "\n" : "?");
+        rows.push_back(r < 2 ? Json{row[0], row[1], row[2]} : Json{row[0], row[1], nullptr});
     }
-    item.stem.text = stem + "\nThe middle number of the last row is left out.";
+    item.stem.text = stem;
     Json values;
     const std::string letter = kit::placeChoices(item, {n(g.answer), "", g.answer},
                                                  kit::asNumberChoices(wrong), rng, &values);
-    const bool add = g.across == "add";
-    auto stepWords = [&](int v) {
-        return add ? (v < 0 ? "takes away " + n(-v) : "adds " + n(v)) : "multiplies by " + n(v);
-    };
-    const int grow = g.steps[1] - g.steps[0];
-    const std::string down =
-        add ? (grow > 0 ? "grows by " + n(grow) : "shrinks by " + n(-grow)) : "grows by 1";
-    const int mid = apply(g.across, a, s);
-    const int tempting = near[0];
-    item.explanation.text = kit::explain(
-        "Across, each row " +
-            std::string(add ? "adds the same number twice"
-                            : "multiplies by the same number twice") +
-            ": the first row " + stepWords(g.steps[0]) + ", the second " + stepWords(g.steps[1]) +
-            ". Down the grid that number " + down + ", so the last row " + stepWords(s) + ": " +
-            n(a) + (add ? (s < 0 ? " − " + n(-s) : " + " + n(s)) : " × " + n(s)) + " = " + n(mid) +
-            ", then " + n(mid) + (add ? (s < 0 ? " − " + n(-s) : " + " + n(s)) : " × " + n(s)) +
-            " = " + n(g.answer) + ". Keeping the second row's rule gives " + n(tempting) +
-            ", which misses the change down the grid.",
-        letter);
-    Json rule{{"kind", "grid2"}, {"rows", rows}, {"across", g.across}};
+    std::string how;
+    if (g.kind == "shift") {
+        const int by = a - top[0];
+        how = "Each row is the top row with the same number added to every place: the last row "
+              "adds " +
+              n(by) + " (" + n(top[0]) + " + " + n(by) + " = " + n(a) + ", " + n(top[1]) + " + " +
+              n(by) + " = " + n(b) + "). So " + n(top[2]) + " + " + n(by) + " = " + n(g.answer) +
+              ". The rows do not go up by even steps, so the last row's own two numbers are not "
+              "enough.";
+    } else if (g.kind == "scale") {
+        const int t = a / top[0];
+        how = "Each row is the top row multiplied by one number: the last row is " + n(t) +
+              " times the top row (" + n(top[0]) + " × " + n(t) + " = " + n(a) + ", " + n(top[1]) +
+              " × " + n(t) + " = " + n(b) + "). So " + n(top[2]) + " × " + n(t) + " = " +
+              n(g.answer) + ".";
+    } else {
+        const std::string plus = g.k >= 0 ? " + " + n(g.k) : " − " + n(-g.k);
+        how = "Along every row each number is the one before times " + n(g.m) + plus + ": " +
+              n(top[0]) + " × " + n(g.m) + plus + " = " + n(top[1]) + ", " + n(top[1]) + " × " +
+              n(g.m) + plus + " = " + n(top[2]) + ". So " + n(b) + " × " + n(g.m) + plus + " = " +
+              n(g.answer) + ".";
+    }
+    item.explanation.text = kit::explain(how, letter);
+    Json rule{{"kind", "grid2"}, {"rows", rows}, {"across", g.kind}};
+    if (g.kind == "chain")
+        rule["times"] = g.m, rule["plus"] = g.k;
     rule["values"] = values;
     rule["answerValue"] = g.answer;
     item.extra["rule"] = rule;
@@ -249,12 +326,12 @@ Generated makeTwoRule(const PackContext& pack, const std::string& key, int d, st
 class NumberMatrix : public SectionGenerator {
 public:
     std::string key() const override { return "number_matrix"; }
-    int version() const override { return 2; }
+    int version() const override { return 3; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Number Matrix", kit::numberBattery(pack),
-                "The numbers in each row follow the same rule. Find the rule, then choose the "
-                "number that belongs where the question mark is.",
+                "The numbers in the grid follow a rule along the rows or down the columns. Find "
+                "the rule, then choose the number that belongs where the question mark is.",
                 "Finding a rule that holds across rows of numbers and using it to fill a gap."};
     }
 
@@ -269,8 +346,7 @@ public:
         const Row& last = g.rows.back();
         std::vector<int> near{g.answer + 1,      g.answer - 1, last[0] + last[1],
                               last[1] - last[0], g.rows[1][2], g.answer + 2};
-        const std::vector<int> wrong =
-            kit::numberDistractors(g.answer, near, pack.choices - 1, rng);
+        const std::vector<int> wrong = wrongChoices(g.rows, g.answer, near, pack.choices - 1, rng);
 
         Generated out;
         Item& item = out.item =

@@ -50,75 +50,165 @@ std::string plusMinus(double from, double by) {
     return by >= 0 ? n(from) + " + " + n(by) : n(from) + " − " + n(-by);
 }
 
-// Grades 3 to 5: one unknown, one or two steps.
+// Grades 3 to 5: two steps from the start (the right side worked out first, then undone),
+// three at difficulty 3, then a shape found from a sum of itself and used in two more steps.
 std::vector<Puzzle> elementaryCandidates(const PackContext& pack, int d) {
     const double f = std::clamp((kit::gradeOf(pack) - 3) / 2.0, 0.0, 1.0);
     const int top = static_cast<int>(20 + 30 * f);
     std::vector<Puzzle> out;
     switch (d) {
-    case 1: // ? + b = c
-        for (int a = 3; a <= top; a += 2)
-            for (int b = 4; b <= 12 + static_cast<int>(10 * f); b += 3) {
-                const int c = a + b;
-                out.push_back(
-                    {"? + " + n(b) + " = " + n(c),
-                     n(c) + " − " + n(b),
-                     double(a),
-                     "Take " + n(b) + " away from " + n(c) + ": " + n(c) + " − " + n(b) + " = " +
-                         n(a) + ". Check: " + n(a) + " + " + n(b) + " = " + n(c) + ".",
-                     {{double(c + b), "that adds " + n(b) + " instead of taking it away."},
-                      {double(a + 1), "one too many."},
-                      {double(c), "that is the total, not the missing part."}}});
-            }
-        break;
-    case 2: // c − ? = b
-        for (int c = 15; c <= 15 + top; c += 3)
-            for (int b = 2; b < c - 2; b += 4) {
-                const int a = c - b;
-                out.push_back({n(c) + " − ? = " + n(b),
-                               n(c) + " − " + n(b),
-                               double(a),
-                               "Find what to take away from " + n(c) + " to leave " + n(b) + ": " +
-                                   n(c) + " − " + n(b) + " = " + n(a) + ".",
-                               {{double(c + b), "that adds instead of taking away."},
-                                {double(a - 1), "one too few."},
-                                {double(b), "that is what is left, not what was taken."}}});
-            }
-        break;
-    case 3: // a + b = ? + c
-        for (int a = 5; a <= top / 2 + 8; a += 2)
-            for (int b = 3; b <= 9 + static_cast<int>(6 * f); b += 2)
-                for (int c = 2; c < a + b - 1; c += 5) {
-                    const int x = a + b - c;
-                    out.push_back({n(a) + " + " + n(b) + " = ? + " + n(c),
-                                   "(" + n(a) + " + " + n(b) + ") − " + n(c),
-                                   double(x),
-                                   "Both sides must be the same. " + n(a) + " + " + n(b) + " = " +
-                                       n(a + b) + ", and " + n(a + b) + " − " + n(c) + " = " +
-                                       n(x) + ".",
-                                   {{double(a + b),
-                                     "that is the left side; " + n(c) + " is still to come off."},
-                                    {double(a + b + c), "that adds " + n(c) + " instead."},
-                                    {double(x + 1), "one too many."}}});
+    case 1: // ? + b = c − e, ? − b = c + e: the right side first, then undo
+        for (int x = 8; x <= 40 + static_cast<int>(30 * f); x += 3)
+            for (int b : {7, 9, 14, 18, 26})
+                for (int e2 : {5, 8, 13}) {
+                    const int c = x + b + e2;
+                    if (c <= 100)
+                        out.push_back(
+                            {"? + " + n(b) + " = " + n(c) + " − " + n(e2),
+                             "(" + n(c) + " − " + n(e2) + ") − " + n(b),
+                             double(x),
+                             "First the right side: " + n(c) + " − " + n(e2) + " = " + n(c - e2) +
+                                 ". Then " + n(c - e2) + " − " + n(b) + " = " + n(x) +
+                                 ". Check: " + n(x) + " + " + n(b) + " = " + n(c - e2) + ".",
+                             {{double(c - b),
+                               "that forgets to take " + n(e2) + " off the right side."},
+                              {double(c - e2 + b), "that adds " + n(b) +
+                                                       " instead of taking it "
+                                                       "away."},
+                              {double(c + e2 - b), "that adds " + n(e2) + " on the right."}}});
+                    const int r = x - b - e2;
+                    if (r > 0 && x > 30)
+                        out.push_back(
+                            {"? − " + n(b) + " = " + n(r) + " + " + n(e2),
+                             "(" + n(r) + " + " + n(e2) + ") + " + n(b),
+                             double(x),
+                             "First the right side: " + n(r) + " + " + n(e2) + " = " + n(r + e2) +
+                                 ". What is left after taking away " + n(b) + " is " + n(r + e2) +
+                                 ", so ? = " + n(r + e2) + " + " + n(b) + " = " + n(x) + ".",
+                             {{double(r + e2 - b), "that takes " + n(b) +
+                                                       " away instead of "
+                                                       "adding it back."},
+                              {double(r + b), "that forgets the " + n(e2) + " on the right."},
+                              {double(r + e2), "that is the right side, not ?."}}});
                 }
         break;
-    case 4: // ? × b = c ± e
-        for (int b = 3; b <= 6 + static_cast<int>(3 * f); ++b)
-            for (int a = 3; a <= 9 + static_cast<int>(3 * f); ++a)
-                for (int e2 : {-4, -2, 3, 5}) {
-                    const int c = a * b - e2;
-                    const std::string right =
-                        e2 >= 0 ? n(c) + " + " + n(e2) : n(c) + " − " + n(-e2);
-                    out.push_back({"? × " + n(b) + " = " + right,
-                                   "(" + right + ") ÷ " + n(b),
-                                   double(a),
-                                   "First work out the right side: " + right + " = " + n(a * b) +
-                                       ". Then which number times " + n(b) + " makes " + n(a * b) +
-                                       "? " + n(a * b) + " ÷ " + n(b) + " = " + n(a) + ".",
-                                   {{double(c), "that forgets the right side is " + right +
-                                                    ", not " + n(c) + "."},
-                                    {double(a * b), "that is ? × " + n(b) + ", not ?."},
-                                    {double(a + 1), "one too many."}}});
+    case 2: // a times fact on one side, a number added or taken away on the other
+        for (int a = 3; a <= 7 + static_cast<int>(2 * f); ++a)
+            for (int b = 4 + static_cast<int>(f); b <= 8 + static_cast<int>(f); ++b)
+                for (int c : {6, 13, 17, 24}) {
+                    const int p = a * b;
+                    if (p > c)
+                        out.push_back(
+                            {n(a) + " × " + n(b) + " = ? + " + n(c),
+                             n(a) + " × " + n(b) + " − " + n(c),
+                             double(p - c),
+                             "First " + n(a) + " × " + n(b) + " = " + n(p) + ". Then ? + " + n(c) +
+                                 " must make " + n(p) + ": " + n(p) + " − " + n(c) + " = " +
+                                 n(p - c) + ".",
+                             {{double(p + c), "that adds " + n(c) + " instead of taking it away."},
+                              {double(p), "that is " + n(a) + " × " + n(b) + ", not ?."},
+                              {double(a + b + c), "that adds " + n(a) + " and " + n(b) +
+                                                      " instead of multiplying."}}});
+                    out.push_back({"? − " + n(c) + " = " + n(a) + " × " + n(b),
+                                   n(a) + " × " + n(b) + " + " + n(c),
+                                   double(p + c),
+                                   "First " + n(a) + " × " + n(b) + " = " + n(p) + ". Taking " +
+                                       n(c) + " from ? leaves " + n(p) + ", so ? = " + n(p) +
+                                       " + " + n(c) + " = " + n(p + c) + ".",
+                                   {{double(p - c), "that takes " + n(c) +
+                                                        " away instead of adding it "
+                                                        "back."},
+                                    {double(p), "that is " + n(a) + " × " + n(b) + ", not ?."},
+                                    {double(p + c + 1), "one too many."}}});
+                }
+        break;
+    case 3: // ? × b + c = d − e, a × b − ? = c + e: three steps
+        for (int x = 3; x <= 9 + static_cast<int>(3 * f); ++x)
+            for (int b = 3; b <= 6 + static_cast<int>(2 * f); ++b)
+                for (int c : {4, 7, 11})
+                    for (int e2 : {3, 9}) {
+                        const int dd = x * b + c + e2;
+                        out.push_back(
+                            {"? × " + n(b) + " + " + n(c) + " = " + n(dd) + " − " + n(e2),
+                             "(" + n(dd) + " − " + n(e2) + " − " + n(c) + ") ÷ " + n(b),
+                             double(x),
+                             "First the right side: " + n(dd) + " − " + n(e2) + " = " + n(dd - e2) +
+                                 ". Take away " + n(c) + ": " + n(dd - e2) + " − " + n(c) + " = " +
+                                 n(x * b) + ". Then " + n(x * b) + " ÷ " + n(b) + " = " + n(x) +
+                                 ".",
+                             {{double(x * b), "that forgets to divide by " + n(b) + " at the end."},
+                              {(dd - c) % b == 0 ? double((dd - c) / b) : double(x + 1),
+                               (dd - c) % b == 0
+                                   ? "that forgets the " + n(e2) + " on the right side."
+                                   : "one too many."},
+                              {(dd - e2 + c) % b == 0 ? double((dd - e2 + c) / b) : double(x - 1),
+                               (dd - e2 + c) % b == 0
+                                   ? "that adds " + n(c) + " instead of taking it away."
+                                   : "one too few."}}});
+                        // a × b − ? = c + e: the product and the sum first.
+                        const int a = x + 2, p = a * b, rr = c + e2, y = p - rr;
+                        if (y > 0)
+                            out.push_back(
+                                {n(a) + " × " + n(b) + " − ? = " + n(c) + " + " + n(e2),
+                                 n(a) + " × " + n(b) + " − (" + n(c) + " + " + n(e2) + ")",
+                                 double(y),
+                                 "First " + n(a) + " × " + n(b) + " = " + n(p) +
+                                     " and the right side " + n(c) + " + " + n(e2) + " = " + n(rr) +
+                                     ". Then " + n(p) + " − ? = " + n(rr) + ", so ? = " + n(p) +
+                                     " − " + n(rr) + " = " + n(y) + ".",
+                                 {{double(p + rr), "that adds the right side instead of taking "
+                                                   "it away."},
+                                  {double(p - c + e2), "that takes " + n(e2) +
+                                                           " away on the right instead of "
+                                                           "adding it."},
+                                  {double(rr), "that is the right side, not ?."}}});
+                    }
+        break;
+    case 4: // a shape found from a sum of itself, then used in two steps; or ÷ then + against ×
+        for (int v = 3; v <= 9 + static_cast<int>(3 * f); ++v)
+            for (int k = 3; k <= 5; ++k)
+                for (int c : {2, 5, 8}) {
+                    const int copies = f > 0 ? 3 : 2;
+                    std::string sum = "●";
+                    for (int i = 1; i < copies; ++i)
+                        sum += " + ●";
+                    const int total = copies * v, x = v * k - c;
+                    out.push_back(
+                        {sum + " = " + n(total) + ".   ● × " + n(k) + " − " + n(c) + " = ?",
+                         n(total) + " ÷ " + n(copies) + " × " + n(k) + " − " + n(c),
+                         double(x),
+                         std::string(copies == 2 ? "Two" : "Three") + " circles make " + n(total) +
+                             ", so ● = " + n(total) + " ÷ " + n(copies) + " = " + n(v) + ". Then " +
+                             n(v) + " × " + n(k) + " − " + n(c) + " = " + n(x) + ".",
+                         {{double(total * k - c),
+                           "that uses " + n(total) + ", all the circles, as one circle."},
+                          {double(v * k), "that forgets to take away " + n(c) + "."},
+                          {double(v * k + c), "that adds " + n(c) +
+                                                  " instead of taking it "
+                                                  "away."}}});
+                }
+        for (int x = 2; x <= 8; ++x)
+            for (int b : {2, 3, 4})
+                for (int c : {3, 6, 9}) {
+                    const int q = x + c; // ? ÷ b + c = d × e
+                    for (int e2 : {2, 3}) {
+                        if (q % e2 != 0 || q / e2 < 2)
+                            continue;
+                        const int dd = q / e2;
+                        out.push_back(
+                            {"? ÷ " + n(b) + " + " + n(c) + " = " + n(dd) + " × " + n(e2),
+                             "(" + n(dd) + " × " + n(e2) + " − " + n(c) + ") × " + n(b),
+                             double(x * b),
+                             "First the right side: " + n(dd) + " × " + n(e2) + " = " + n(q) +
+                                 ". Take away " + n(c) + ": " + n(q) + " − " + n(c) + " = " + n(x) +
+                                 ", so ? ÷ " + n(b) + " = " + n(x) + " and ? = " + n(x) + " × " +
+                                 n(b) + " = " + n(x * b) + ".",
+                             {{double(x), "that is ? ÷ " + n(b) + ", not ?."},
+                              {double((q + c) * b), "that adds " + n(c) +
+                                                        " instead of taking it "
+                                                        "away."},
+                              {double(q * b - c), "that undoes the steps in the wrong order."}}});
+                    }
                 }
         break;
     default:
@@ -233,112 +323,144 @@ const std::vector<Part> kParts{
     {1, 4, "one fourth"},   {3, 4, "three fourths"}, {2, 5, "two fifths"},
     {3, 5, "three fifths"}, {5, 6, "five sixths"},   {3, 8, "three eighths"}};
 
-// Grades 6 to 8: two steps from the start, negatives, fractions and percents, then two and
-// three shapes whose values build on each other.
+// Grades 6 to 8: three steps from the start, through negatives, fractions and percents, then two
+// and three shapes whose values build on each other.
 std::vector<Puzzle> middleCandidates(const PackContext& pack, int d) {
     const double f = std::clamp((kit::gradeOf(pack) - 6) / 1.5, 0.0, 1.0);
     std::vector<Puzzle> out;
     switch (d) {
-    case 1: // ? × b = c ± e, ? ÷ b = c − e
-        for (int b = 4; b <= 9 + static_cast<int>(3 * f); ++b)
-            for (int a = 6; a <= 14 + static_cast<int>(4 * f); ++a)
-                for (int e2 : {-15, -8, 7, 12}) {
-                    const int c = a * b - e2;
-                    const std::string right =
-                        e2 >= 0 ? n(c) + " + " + n(e2) : n(c) + " − " + n(-e2);
-                    out.push_back({"? × " + n(b) + " = " + right,
-                                   "(" + right + ") ÷ " + n(b),
-                                   double(a),
-                                   "First the right side: " + right + " = " + n(a * b) + ". Then " +
-                                       n(a * b) + " ÷ " + n(b) + " = " + n(a) + ".",
-                                   {{double(a * b), "that is ? × " + n(b) + ", not ?."},
-                                    {double(c + e2 * 2), "that takes the right side the wrong "
-                                                         "way."},
-                                    {double(a + 1), "one too many."}}});
-                    const int cd = a - e2;
-                    const std::string rightD =
-                        e2 >= 0 ? n(cd) + " + " + n(e2) : n(cd) + " − " + n(-e2);
-                    if (a <= 12 && cd > 0)
-                        out.push_back({"? ÷ " + n(b) + " = " + rightD,
-                                       "(" + rightD + ") × " + n(b),
-                                       double(a * b),
-                                       "First the right side: " + rightD + " = " + n(a) +
-                                           ". Then " + n(a) + " × " + n(b) + " = " + n(a * b) + ".",
-                                       {{double(a), "that is ? ÷ " + n(b) + ", not ?."},
-                                        {double(cd * b), "that forgets part of the right side."},
-                                        {double(a * b + b), "one " + n(b) + " too many."}}});
-                }
+    case 1: // ? × b − c = d + e, ? ÷ b + c = d − e: three steps with bigger numbers
+        for (int b = 6; b <= 9 + static_cast<int>(3 * f); ++b)
+            for (int x = 7; x <= 15 + static_cast<int>(4 * f); ++x)
+                for (int c : {12, 19, 27})
+                    for (int e2 : {14, 35}) {
+                        const int r = x * b - c - e2;
+                        if (r > 0)
+                            out.push_back(
+                                {"? × " + n(b) + " − " + n(c) + " = " + n(r) + " + " + n(e2),
+                                 "(" + n(r) + " + " + n(e2) + " + " + n(c) + ") ÷ " + n(b),
+                                 double(x),
+                                 "First the right side: " + n(r) + " + " + n(e2) + " = " +
+                                     n(r + e2) + ". Add back " + n(c) + ": " + n(r + e2) + " + " +
+                                     n(c) + " = " + n(x * b) + ". Then " + n(x * b) + " ÷ " + n(b) +
+                                     " = " + n(x) + ".",
+                                 {{double(x * b), "that is ? × " + n(b) + ", not ?."},
+                                  {(r + e2 - c) % b == 0 ? double((r + e2 - c) / b) : double(x + 1),
+                                   (r + e2 - c) % b == 0
+                                       ? "that takes " + n(c) + " away instead of adding it back."
+                                       : "one too many."},
+                                  {(r + c) % b == 0 ? double((r + c) / b) : double(x - 1),
+                                   (r + c) % b == 0 ? "that forgets the " + n(e2) + " on the right."
+                                                    : "one too few."}}});
+                        const int q = x + c, dd = q + e2; // ? ÷ b + c = dd − e2
+                        if (x <= 14)
+                            out.push_back(
+                                {"? ÷ " + n(b) + " + " + n(c) + " = " + n(dd) + " − " + n(e2),
+                                 "(" + n(dd) + " − " + n(e2) + " − " + n(c) + ") × " + n(b),
+                                 double(x * b),
+                                 "First the right side: " + n(dd) + " − " + n(e2) + " = " + n(q) +
+                                     ". Take away " + n(c) + ": " + n(q) + " − " + n(c) + " = " +
+                                     n(x) + ". Then ? = " + n(x) + " × " + n(b) + " = " + n(x * b) +
+                                     ".",
+                                 {{double(x), "that is ? ÷ " + n(b) + ", not ?."},
+                                  {double((dd - c) * b),
+                                   "that forgets the " + n(e2) + " on the right."},
+                                  {double(x * b + b), "one " + n(b) + " too many."}}});
+                    }
         break;
-    case 2: // a × ? ± b = c, with answers below zero
+    case 2: // a × ? ± b = c − e, with answers below zero
         for (int a = 3; a <= 8 + static_cast<int>(2 * f); ++a)
             for (int x = -9; x <= 15; x += 2)
-                for (int b : {-17, -9, 6, 13, 25}) {
-                    if (x == 0)
-                        continue;
-                    const int c = a * x + b;
-                    const std::string left = n(a) + " × ? " + (b >= 0 ? "+ " + n(b) : "− " + n(-b));
-                    out.push_back(
-                        {left + " = " + n(c),
-                         "(" + e(c) + " − " + e(b) + ") ÷ " + n(a),
-                         double(x),
-                         "Undo the steps in reverse order. First " +
-                             (b >= 0 ? n(c) + " − " + n(b) : n(c) + " + " + n(-b)) + " = " +
-                             n(c - b) + ", then " + n(c - b) + " ÷ " + n(a) + " = " + n(x) + ".",
-                         {{double(-x), "the sign is wrong."},
-                          {(c + b) % a == 0 ? double((c + b) / a) : double(x + 1),
-                           (c + b) % a == 0 ? "that adds " + n(b) + " instead of taking it back."
-                                            : "one too many."},
-                          {double(c - b), "that forgets to divide by " + n(a) + "."}}});
-                }
+                for (int b : {-17, -9, 6, 13, 25})
+                    for (int e2 : {8, 15}) {
+                        if (x == 0)
+                            continue;
+                        const int c = a * x + b + e2;
+                        const std::string left =
+                            n(a) + " × ? " + (b >= 0 ? "+ " + n(b) : "− " + n(-b));
+                        const int right = c - e2;
+                        out.push_back(
+                            {left + " = " + n(c) + " − " + n(e2),
+                             "(" + e(c) + " − " + n(e2) + " − " + e(b) + ") ÷ " + n(a),
+                             double(x),
+                             "First the right side: " + n(c) + " − " + n(e2) + " = " + n(right) +
+                                 ". Undo the steps in reverse order: " +
+                                 (b >= 0 ? n(right) + " − " + n(b) : n(right) + " + " + n(-b)) +
+                                 " = " + n(right - b) + ", then " + n(right - b) + " ÷ " + n(a) +
+                                 " = " + n(x) + ".",
+                             {{double(-x), "the sign is wrong."},
+                              {(c - b) % a == 0 ? double((c - b) / a) : double(x + 1),
+                               (c - b) % a == 0 ? "that forgets the " + n(e2) + " on the right."
+                                                : "one too many."},
+                              {double(right - b), "that forgets to divide by " + n(a) + "."}}});
+                    }
         break;
-    case 3: // fractions, percents and decimals, undone in two steps
+    case 3: // fractions, percents and decimals with a number added or taken away
         for (const Part& p : kParts)
-            for (int k = 2; k <= 9 + static_cast<int>(4 * f); ++k) {
-                const int whole = p.bottom * k, part = p.top * k;
-                out.push_back({kit::capitalized(p.words) + " of ? = " + n(part),
-                               n(part) + " ÷ " + n(p.top) + " × " + n(p.bottom),
-                               double(whole),
-                               "If " + std::string(p.words) + " is " + n(part) + ", one part is " +
-                                   n(part) + " ÷ " + n(p.top) + " = " + n(k) + ", and all " +
-                                   n(p.bottom) + " parts are " + n(k) + " × " + n(p.bottom) +
-                                   " = " + n(whole) + ".",
-                               {{double(k), "that is one part, not the whole."},
-                                {double(part), "that is the fraction given, not the whole."},
-                                {double(whole + k), "one part too many."}}});
-            }
+            for (int k = 2; k <= 9 + static_cast<int>(4 * f); ++k)
+                for (int b : {-7, 5, 12}) {
+                    const int whole = p.bottom * k, part = p.top * k, c = part + b;
+                    if (c <= 0)
+                        continue;
+                    out.push_back(
+                        {kit::capitalized(p.words) + " of ? " +
+                             (b >= 0 ? "+ " + n(b) : "− " + n(-b)) + " = " + n(c),
+                         "(" + n(c) + " − " + e(b) + ") ÷ " + n(p.top) + " × " + n(p.bottom),
+                         double(whole),
+                         "First " + (b >= 0 ? n(c) + " − " + n(b) : n(c) + " + " + n(-b)) + " = " +
+                             n(part),
+                         {{double(part), "that is " + std::string(p.words) + " of ?, not ?."},
+                          {double(k), "that is one part, not the whole."},
+                          {(c + b) % p.top == 0 ? double((c + b) / p.top * p.bottom)
+                                                : double(whole + k),
+                           (c + b) % p.top == 0 ? "that adds " + n(std::abs(b)) + " the wrong way."
+                                                : "one part too many."}}});
+                    out.back().how += ", which is " + std::string(p.words) + " of ?. One part is " +
+                                      n(part) + " ÷ " + n(p.top) + " = " + n(k) + ", and all " +
+                                      n(p.bottom) + " parts are " + n(k) + " × " + n(p.bottom) +
+                                      " = " + n(whole) + ".";
+                }
         for (int pc : {10, 20, 25, 40, 50, 75})
-            for (int k = 2; k <= 12; ++k) {
-                const double whole = 100.0 / std::gcd(pc, 100) * k;
-                const double part = whole * pc / 100;
-                out.push_back(
-                    {n(pc) + "% of ? = " + n(part),
-                     n(part) + " ÷ " + n(pc) + " × 100",
-                     whole,
-                     n(pc) + "% is " + n(pc) + " out of every 100. " + n(part) + " ÷ " + n(pc) +
-                         " × 100 = " + n(whole) + ".",
-                     {{part * pc / 100, "that takes " + n(pc) + "% of " + n(part) + " instead."},
-                      {part + pc, "that adds the percent to the number."},
-                      {whole / 2, "half of the right number."}}});
-            }
+            for (int k = 2; k <= 12; ++k)
+                for (int b : {-6, 9}) {
+                    const double whole = 100.0 / std::gcd(pc, 100) * k;
+                    const double part = whole * pc / 100, c = part + b;
+                    if (c <= 0)
+                        continue;
+                    out.push_back(
+                        {n(pc) + "% of ? " + (b >= 0 ? "+ " + n(b) : "− " + n(-b)) + " = " + n(c),
+                         "(" + n(c) + " − " + e(b) + ") ÷ " + n(pc) + " × 100",
+                         whole,
+                         "First " + (b >= 0 ? n(c) + " − " + n(b) : n(c) + " + " + n(-b)) + " = " +
+                             n(part) + ", which is " + n(pc) + "% of ?. " + n(pc) + "% is " +
+                             n(pc) + " out of every 100: " + n(part) + " ÷ " + n(pc) +
+                             " × 100 = " + n(whole) + ".",
+                         {{part, "that is " + n(pc) + "% of ?, not ?."},
+                          {(c + b) * 100 / pc, "that adds " + n(std::abs(b)) + " the wrong way."},
+                          {c * 100 / pc, "that forgets the " + n(std::abs(b)) + "."}}});
+                }
         for (double step : {1.5, 2.5, 0.5})
             for (int b = 2; b <= 6; ++b)
-                for (int x = 3; x <= 15; x += 3) {
-                    const double q = double(x) / b;
-                    const double c = num::tidy(q - step);
-                    if (num::isWhole(q * 4) && !num::isWhole(q))
-                        out.push_back({"? ÷ " + n(b) + " − " + n(step) + " = " + n(c),
-                                       "(" + e(c) + " + " + n(step) + ") × " + n(b),
-                                       double(x),
-                                       "Undo the steps in reverse order: " + n(c) + " + " +
-                                           n(step) + " = " + n(q) + ", then " + n(q) + " × " +
-                                           n(b) + " = " + n(x) + ".",
-                                       {{num::tidy((c - step) * b), "that takes away " + n(step) +
-                                                                        " instead of adding it "
-                                                                        "back."},
-                                        {q, "that forgets to multiply by " + n(b) + "."},
-                                        {num::tidy(c * b + step), "that undoes the steps in the "
-                                                                  "wrong order."}}});
-                }
+                for (int x = 3; x <= 15; x += 3)
+                    for (int e2 : {2, 5}) {
+                        const double q = double(x) / b;
+                        const double c = num::tidy(q - step + e2);
+                        if (num::isWhole(q * 4) && !num::isWhole(q))
+                            out.push_back(
+                                {"? ÷ " + n(b) + " − " + n(step) + " = " + n(c) + " − " + n(e2),
+                                 "(" + e(c) + " − " + n(e2) + " + " + n(step) + ") × " + n(b),
+                                 double(x),
+                                 "First the right side: " + n(c) + " − " + n(e2) + " = " +
+                                     n(num::tidy(c - e2)) + ". Undo the steps in reverse order: " +
+                                     n(num::tidy(c - e2)) + " + " + n(step) + " = " + n(q) +
+                                     ", then " + n(q) + " × " + n(b) + " = " + n(x) + ".",
+                                 {{num::tidy((c - e2 - step) * b), "that takes away " + n(step) +
+                                                                       " instead of adding it "
+                                                                       "back."},
+                                  {q, "that forgets to multiply by " + n(b) + "."},
+                                  {num::tidy((c + step) * b),
+                                   "that forgets the " + n(e2) + " on the right."}}});
+                    }
         break;
     case 4: // two shapes, four operations: both found, then combined
         // A sum and a difference, the difference below zero from grade 7.
@@ -565,7 +687,7 @@ std::vector<Puzzle> youngCandidates(const PackContext& pack, int d) {
 class NumberPuzzles : public SectionGenerator {
 public:
     std::string key() const override { return "number_puzzles"; }
-    int version() const override { return 6; }
+    int version() const override { return 7; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)

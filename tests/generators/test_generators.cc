@@ -332,24 +332,17 @@ std::set<double> gridAnswers(const Json& rows) {
 // and the last row, of which only the first number shows, takes its step twice. Null when the
 // finished rows do not move evenly across.
 Json twoRuleAnswer(const Json& rule) {
-    const bool add = rule.at("across") == "add";
+    const std::string kind = rule.at("across");
     const Json& rows = rule.at("rows");
-    std::vector<double> steps;
-    for (std::size_t r = 0; r + 1 < rows.size(); ++r) {
-        const auto row = rows[r].get<std::vector<double>>();
-        const double s = add ? row[1] - row[0] : row[1] / row[0];
-        for (std::size_t c = 1; c < row.size(); ++c)
-            if (!sameNumber(add ? row[c] - row[c - 1] : row[c] / row[c - 1], s))
-                return Json();
-        steps.push_back(s);
-    }
-    if (steps.size() < 2)
-        return Json();
-    const double next = steps.back() + (steps.back() - steps[steps.size() - 2]);
-    double value = rows.back()[0].get<double>();
-    for (std::size_t c = 1; c < rows.back().size(); ++c)
-        value = add ? value + next : value * next;
-    return Json(value);
+    const double a = rows[2][0].get<double>(), b = rows[2][1].get<double>();
+    const double t0 = rows[0][0].get<double>(), t2 = rows[0][2].get<double>();
+    if (kind == "shift")
+        return Json(t2 + (a - t0));
+    if (kind == "scale")
+        return Json(t2 * a / t0);
+    if (kind == "chain")
+        return Json(rule.at("times").get<double>() * b + rule.at("plus").get<double>());
+    return Json();
 }
 
 // The value of the right choice as the rule alone says it (text or number), or null when the

@@ -137,6 +137,16 @@ TEST(NumberAnalogy, WorkedOutFromThePairsShown) {
     // Two pairs from the same number pin no rule down.
     EXPECT_TRUE(has(problems("2 \u2192 5,   2 \u2192 5,   6 \u2192 ?", "A"), "numbers-rule",
                     "same number"));
+    // A square shows on three pairs; two pairs fit times then add as well and answer otherwise.
+    auto squares = [&](const std::string& stem, const std::string& answer) {
+        const Json it = numberItem("cogat-l10-number_analogies-001", "number_analogies", 5, stem,
+                                   {"14", "15", "11"}, answer, rule);
+        return checkNumbers(packOf("cogat-l10", {it})).problems;
+    };
+    EXPECT_FALSE(
+        has(squares("2 \u2192 3,   3 \u2192 8,   5 \u2192 24,   4 \u2192 ?", "B"), "numbers-rule"));
+    EXPECT_TRUE(has(squares("2 \u2192 3,   3 \u2192 8,   4 \u2192 ?", "B"), "numbers-rule",
+                    "answer differently"));
 }
 
 TEST(NumericInference, RowsMustTellTheSimpleRulesApart) {
@@ -239,22 +249,33 @@ TEST(PuzzleStem, SolvedFromItsEquations) {
     EXPECT_NE(checkPuzzleStem(puzzle({"15", "15.0", "16"}, "A")), ""); // two choices do
 }
 
-// A grid whose last row needs the rule across and the rule down: the steps of the rows change
-// by a constant amount, and keeping the row above's step is a slip, not an answer.
-TEST(TwoRuleGrid, BothRulesPinOneChoice) {
-    auto grid = [](const std::string& stem, std::vector<std::string> choices, const char* key) {
-        return numberItem("g", "number_matrix", 4, stem, choices, key, {{"kind", "grid2"}});
+// A grid is read along the rows alone, down the columns alone, or as one rule both ways, with
+// each choice in the question mark's place: exactly the key may fit, and the hardest grids may
+// not be answered by a rule of one step.
+TEST(TwoRuleGrid, EveryReadingLeavesOnlyTheKey) {
+    struct Case {
+        std::string stem;
+        std::vector<std::string> choices;
+        const char* key;
+        bool ok;
+    } cases[] = {
+        // Each row the top row with a number added: 16 + 27 = 43.
+        {"10   13   16\n24   27   30\n37   40   ?", {"43", "44", "42"}, "A", false}, // a run
+        {"10   13   19\n24   27   33\n37   40   ?", {"46", "43", "45"}, "A", true},
+        {"10   13   19\n24   27   33\n37   40   ?", {"46", "43", "45"}, "C", false},
+        // Down the columns the first two add up to the third: 19, not the keyed 16.
+        {"3   5   9\n4   6   10\n7   11   ?", {"19", "16", "20"}, "B", false},
+        // A middle number left out: every even choice makes the row a run of its own.
+        {"17   20   23\n4   10   16\n8   \u2026   ?", {"26", "20", "32"}, "A", false},
+        // Times 2, then add 3, along every row.
+        {"2   7   17\n4   11   25\n5   13   ?", {"29", "21", "30"}, "A", true},
     };
-    const std::string add = "15   18   21\n1   6   11\n5   \u2026   ?\nThe middle number of the "
-                            "last row is left out.";
-    EXPECT_EQ(checkTwoRuleGrid(grid(add, {"23", "19", "15", "12"}, "B")), "");
-    EXPECT_NE(checkTwoRuleGrid(grid(add, {"23", "19", "15", "12"}, "C")), "");
-    EXPECT_NE(checkTwoRuleGrid(grid(add, {"23", "20", "15", "12"}, "B")), "");
-    const std::string times = "2   4   8\n1   3   9\n3   \u2026   ?";
-    EXPECT_EQ(checkTwoRuleGrid(grid(times, {"27", "48", "36"}, "B")), ""); // 3 × 4 × 4
-    // The same step in every row: one rule is enough, so it is no two-rule grid.
-    const std::string oneRule = "1   3   5\n4   6   8\n2   \u2026   ?";
-    EXPECT_NE(checkTwoRuleGrid(grid(oneRule, {"6", "7", "8"}, "A")), "");
+    for (const auto& c : cases) {
+        const Json it =
+            numberItem("g", "number_matrix", 4, c.stem, c.choices, c.key, {{"kind", "grid2"}});
+        EXPECT_EQ(checkTwoRuleGrid(it).empty(), c.ok)
+            << c.stem << " " << c.key << ": " << checkTwoRuleGrid(it);
+    }
 }
 
 // Word problems are solved from their wording: the kind of story, the numbers it gives and the

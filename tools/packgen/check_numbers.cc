@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <regex>
 #include <set>
@@ -126,26 +127,67 @@ std::vector<std::optional<double>> choiceValues(const Json& item) {
     return out;
 }
 
-// The one analogy rule b = m × a + c the shown pairs allow, applied to the given number; with a
-// single pair of counted groups only adding or taking away is meant.
+// The rules a child reads from finished pairs, each with the steps it takes: times then add
+// (b = m × a + c), and rules with a square (b = a × a + c, b = a × (a + c), b = k × a × a, and
+// with three pairs or more b = k × a × a + c). Every rule that fits all the finished pairs must
+// give the same answer, so the pairs pin one answer down; with a single pair of counted groups
+// only adding or taking away is meant.
 std::string checkAnalogy(const Json& item, int& steps) {
     const ShownAnalogy shown = analogyShown(item);
     if (shown.pairs.empty() || !shown.given)
         return "no finished pair or no given number to read";
-    double m = 1, c = shown.pairs[0].second - shown.pairs[0].first;
-    if (shown.pairs.size() >= 2) {
-        const auto [a1, b1] = shown.pairs[0];
-        const auto [a2, b2] = shown.pairs[1];
+    const auto& pairs = shown.pairs;
+    const double given = *shown.given;
+    struct Reading {
+        std::string name;
+        double answer;
+        int steps;
+    };
+    std::vector<Reading> readings;
+    auto fitsAll = [&](auto rule) {
+        for (const auto& [a, b] : pairs)
+            if (!near(b, rule(a)))
+                return false;
+        return true;
+    };
+    if (pairs.size() == 1) {
+        const double c = pairs[0].second - pairs[0].first;
+        readings.push_back({"adding", given + c, 1});
+    } else {
+        const auto [a1, b1] = pairs[0];
+        const auto [a2, b2] = pairs[1];
         if (near(a1, a2))
             return "the two finished pairs start from the same number, so they pin no rule";
-        m = (b2 - b1) / (a2 - a1);
-        c = b1 - m * a1;
-        for (const auto& [a, b] : shown.pairs)
-            if (!near(b, m * a + c))
-                return "the finished pairs follow no rule of the form times then add";
+        const double m = (b2 - b1) / (a2 - a1), c = b1 - m * a1;
+        if (fitsAll([&](double a) { return m * a + c; }))
+            readings.push_back({"times then add", m * given + c,
+                                std::max(1, (near(m, 1) ? 0 : 1) + (near(c, 0) ? 0 : 1))});
+        const double sc = b1 - a1 * a1;
+        if (fitsAll([&](double a) { return a * a + sc; }))
+            readings.push_back({"a square then add", given * given + sc, near(sc, 0) ? 1 : 2});
+        if (!near(a1, 0)) {
+            const double pc = b1 / a1 - a1, k = b1 / (a1 * a1);
+            if (fitsAll([&](double a) { return a * (a + pc); }))
+                readings.push_back({"times itself and more", given * (given + pc), 2});
+            if (fitsAll([&](double a) { return k * a * a; }))
+                readings.push_back({"a square times", k * given * given, near(k, 1) ? 1 : 2});
+        }
+        if (pairs.size() >= 3 && !near(a1 * a1, a2 * a2)) {
+            const double k = (b2 - b1) / (a2 * a2 - a1 * a1), kc = b1 - k * a1 * a1;
+            if (fitsAll([&](double a) { return k * a * a + kc; }))
+                readings.push_back({"a square times then add", k * given * given + kc, 2});
+        }
     }
-    steps = std::max(1, (near(m, 1) ? 0 : 1) + (near(c, 0) ? 0 : 1));
-    const double want = m * *shown.given + c;
+    if (readings.empty())
+        return "the finished pairs follow no rule of times then add, nor one with a square";
+    steps = readings[0].steps;
+    for (const auto& r : readings) {
+        if (!near(r.answer, readings[0].answer))
+            return "the finished pairs fit " + readings[0].name + " and " + r.name +
+                   ", which answer differently";
+        steps = std::min(steps, r.steps);
+    }
+    const double want = readings[0].answer;
     std::vector<std::string> hits;
     const auto values = choiceValues(item);
     for (std::size_t i = 0; i < values.size(); ++i)
@@ -233,6 +275,197 @@ std::vector<std::vector<std::optional<double>>> gridShown(const std::string& ste
             rows.push_back(row);
     }
     return rows;
+}
+
+// ---- number grids, read from the stem as the child sees it: every rule a child could read
+// along the rows alone or down the columns alone (both, when the grid follows one rule each
+// way), tried with each choice in the question mark's place.
+
+using Lines = std::vector<std::vector<double>>;
+
+bool arithmeticLine(const std::vector<double>& l) {
+    for (std::size_t i = 2; i < l.size(); ++i)
+        if (!near(l[i] - l[i - 1], l[1] - l[0]))
+            return false;
+    return true;
+}
+
+bool geometricLine(const std::vector<double>& l) {
+    if (near(l[0], 0))
+        return false;
+    for (std::size_t i = 1; i < l.size(); ++i)
+        if (near(l[i - 1], 0) || !near(l[i] / l[i - 1], l[1] / l[0]))
+            return false;
+    return true;
+}
+
+// One way of reading every line of a grid, and the steps it asks of a child.
+struct LineReading {
+    const char* name;
+    int steps;
+    bool (*fits)(const Lines& lines);
+};
+
+template <typename Third> bool everyThird(const Lines& lines, Third third) {
+    for (const auto& l : lines)
+        if (l.size() != 3 || !near(l[2], third(l[0], l[1])))
+            return false;
+    return true;
+}
+
+template <typename Offset> bool sameOffset(const Lines& lines, Offset offset) {
+    for (const auto& l : lines)
+        if (l.size() != 3 || !near(offset(l), offset(lines[0])))
+            return false;
+    return !near(offset(lines[0]), 0);
+}
+
+const std::vector<LineReading>& lineReadings() {
+    static const std::vector<LineReading> readings{
+        {"the same step in every line", 1,
+         [](const Lines& ls) {
+             for (const auto& l : ls)
+                 if (!arithmeticLine(l) || !near(l[1] - l[0], ls[0][1] - ls[0][0]))
+                     return false;
+             return true;
+         }},
+        {"a step of its own in each line", 1,
+         [](const Lines& ls) { return std::all_of(ls.begin(), ls.end(), arithmeticLine); }},
+        {"a factor of its own in each line", 1,
+         [](const Lines& ls) { return std::all_of(ls.begin(), ls.end(), geometricLine); }},
+        {"the first two added", 1,
+         [](const Lines& ls) { return everyThird(ls, [](double a, double b) { return a + b; }); }},
+        {"the first two multiplied", 1,
+         [](const Lines& ls) { return everyThird(ls, [](double a, double b) { return a * b; }); }},
+        {"the second taken from the first", 1,
+         [](const Lines& ls) { return everyThird(ls, [](double a, double b) { return a - b; }); }},
+        {"the same total in every line", 2,
+         [](const Lines& ls) {
+             for (const auto& l : ls)
+                 if (!near(std::accumulate(l.begin(), l.end(), 0.0),
+                           std::accumulate(ls[0].begin(), ls[0].end(), 0.0)))
+                     return false;
+             return true;
+         }},
+        {"the first two added and one number more", 2,
+         [](const Lines& ls) {
+             return sameOffset(ls, [](const std::vector<double>& l) { return l[2] - l[0] - l[1]; });
+         }},
+        {"the first two multiplied and one number more", 2,
+         [](const Lines& ls) {
+             return sameOffset(ls, [](const std::vector<double>& l) { return l[2] - l[0] * l[1]; });
+         }},
+        {"every line the first line moved by one number", 2,
+         [](const Lines& ls) {
+             for (const auto& l : ls)
+                 for (std::size_t i = 1; i < l.size(); ++i)
+                     if (!near(l[i] - ls[0][i], l[0] - ls[0][0]))
+                         return false;
+             return true;
+         }},
+        {"every line a multiple of the first line", 2,
+         [](const Lines& ls) {
+             if (near(ls[0][0], 0))
+                 return false;
+             for (const auto& l : ls)
+                 for (std::size_t i = 1; i < l.size(); ++i)
+                     if (!near(l[i] * ls[0][0], l[0] * ls[0][i]))
+                         return false;
+             return true;
+         }},
+        {"times one number, then add another, along every line", 2,
+         [](const Lines& ls) {
+             const auto& f = ls[0];
+             if (near(f[1], f[0]))
+                 return false;
+             const double m = (f[2] - f[1]) / (f[1] - f[0]), k = f[1] - m * f[0];
+             for (const auto& l : ls)
+                 for (std::size_t i = 1; i < l.size(); ++i)
+                     if (!near(l[i], m * l[i - 1] + k))
+                         return false;
+             return true;
+         }},
+    };
+    return readings;
+}
+
+// The grid with a value in the question mark's place and, where a number is left out, each
+// whole number from −500 to 1000 tried there: the readings, along the rows or down the
+// columns, that fit every line.
+std::vector<std::pair<std::string, int>>
+gridReadingsWith(const std::vector<std::vector<std::optional<double>>>& shown, double value) {
+    std::vector<std::pair<std::string, int>> out;
+    std::vector<std::pair<std::size_t, std::size_t>> hidden;
+    for (std::size_t r = 0; r < shown.size(); ++r)
+        for (std::size_t c = 0; c < shown[r].size(); ++c)
+            if (!shown[r][c])
+                hidden.push_back({r, c});
+    if (hidden.size() > 1)
+        return out;
+    Lines rows;
+    for (const auto& r : shown) {
+        std::vector<double> row;
+        for (const auto& v : r)
+            row.push_back(v ? (std::isnan(*v) ? value : *v) : 0.0);
+        rows.push_back(row);
+    }
+    for (const auto& reading : lineReadings())
+        for (const bool down : {false, true}) {
+            bool fits = false;
+            for (int h = hidden.empty() ? 0 : -500; h <= (hidden.empty() ? 0 : 1000) && !fits;
+                 ++h) {
+                if (!hidden.empty())
+                    rows[hidden[0].first][hidden[0].second] = h;
+                Lines lines = rows;
+                if (down) {
+                    lines.assign(rows[0].size(), std::vector<double>(rows.size()));
+                    for (std::size_t r = 0; r < rows.size(); ++r)
+                        for (std::size_t c = 0; c < rows[r].size(); ++c)
+                            lines[c][r] = rows[r][c];
+                }
+                fits = reading.fits(lines);
+            }
+            if (fits)
+                out.push_back(
+                    {std::string(reading.name) + (down ? " down the columns" : " across the rows"),
+                     reading.steps});
+        }
+    return out;
+}
+
+std::string checkGrid(const Json& item, int& steps) {
+    const auto rows = gridShown(item.value("stem", Json::object()).value("text", ""));
+    if (rows.size() < 3)
+        return "the stem shows no grid of three rows";
+    int marks = 0;
+    for (const auto& r : rows) {
+        if (r.size() != rows[0].size() || r.size() < 3)
+            return "the grid's rows differ in length";
+        for (const auto& v : r)
+            marks += v && std::isnan(*v) ? 1 : 0;
+    }
+    if (marks != 1)
+        return "the grid shows " + std::to_string(marks) + " question marks";
+    const auto values = choiceValues(item);
+    const std::string key = item.value("answer", "");
+    bool keyFits = false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string id = item.at("choices")[i].value("id", "?");
+        if (!values[i])
+            return "choice " + id + " is no number";
+        const auto readings = gridReadingsWith(rows, *values[i]);
+        if (id != key && !readings.empty())
+            return "choice " + id + " also fits " + readings[0].first;
+        if (id == key && !readings.empty()) {
+            keyFits = true;
+            steps = readings[0].second;
+            for (const auto& r : readings)
+                steps = std::min(steps, r.second);
+        }
+    }
+    if (!keyFits)
+        return "the keyed choice fits no rule along the rows or down the columns";
+    return "";
 }
 
 // ---- number puzzles solved from their stems.
@@ -908,73 +1141,10 @@ std::string checkStory(const Json& item) {
 }
 
 std::string checkTwoRuleGrid(const Json& item) {
-    const auto rows = gridShown(item.value("stem", Json::object()).value("text", ""));
-    if (rows.size() < 3)
-        return "the stem shows no grid of three rows";
-    const std::size_t w = rows[0].size();
-    for (const auto& r : rows)
-        if (r.size() != w || w < 3)
-            return "the grid's rows differ in length";
-    const auto& last = rows.back();
-    if (!last[0] || std::isnan(*last[0]) || !std::isnan(last[w - 1].value_or(0.0)))
-        return "the last row does not start with a number and end with the question mark";
-    // Rules across: a constant step (add) or a constant factor (times) within each full row;
-    // rule down: the rows' steps change by one constant amount. A rule that fits every full
-    // row gives the last row's step, then the answer from its first number.
-    std::set<double> answers;
-    std::set<double> oneRuleAnswers; // the last full row's step kept unchanged
-    for (const bool times : {false, true}) {
-        std::vector<double> steps;
-        bool fits = true;
-        for (std::size_t r = 0; r + 1 < rows.size() && fits; ++r) {
-            std::optional<double> step;
-            for (std::size_t c = 1; c < w && fits; ++c) {
-                if (!rows[r][c] || !rows[r][c - 1] || std::isnan(*rows[r][c]))
-                    fits = false;
-                else if (times && near(*rows[r][c - 1], 0))
-                    fits = false;
-                else {
-                    const double st =
-                        times ? *rows[r][c] / *rows[r][c - 1] : *rows[r][c] - *rows[r][c - 1];
-                    fits = !step || near(*step, st);
-                    step = st;
-                }
-            }
-            if (fits)
-                steps.push_back(*step);
-        }
-        if (!fits || steps.size() < 2)
-            continue;
-        const double grow = steps[1] - steps[0];
-        for (std::size_t i = 2; i < steps.size(); ++i)
-            fits = fits && near(steps[i] - steps[i - 1], grow);
-        if (!fits)
-            continue;
-        auto finish = [&](double step) {
-            double v = *last[0];
-            for (std::size_t c = 1; c < w; ++c)
-                v = times ? v * step : v + step;
-            return v;
-        };
-        answers.insert(finish(steps.back() + grow));
-        oneRuleAnswers.insert(finish(steps.back()));
-    }
-    if (answers.size() != 1)
-        return answers.empty() ? "no rule across with a rule down fits the grid"
-                               : "more than one pair of rules fits the grid";
-    const double answer = *answers.begin();
-    if (oneRuleAnswers.count(answer))
-        return "the rule across alone gives the answer; the rule down is not needed";
-    const auto values = choiceValues(item);
-    std::vector<std::string> hits;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] && near(*values[i], answer))
-            hits.push_back(item.at("choices")[i].value("id", "?"));
-    if (hits.size() != 1)
-        return std::to_string(hits.size()) + " choices satisfy both rules";
-    if (hits[0] != item.value("answer", ""))
-        return "both rules give " + hits[0] + ", the item says " + item.value("answer", "");
-    return "";
+    int steps = 0;
+    if (std::string why = checkGrid(item, steps); !why.empty())
+        return why;
+    return steps < 2 ? "a rule of one step along one direction gives the answer" : "";
 }
 
 NumbersShown numbersIn(const std::string& text) {
@@ -1130,6 +1300,8 @@ WordReport checkNumbers(const PackView& pack) {
             std::string why;
             if (key == "number_analogies")
                 why = checkAnalogy(item, steps);
+            else if (key == "number_matrix")
+                why = checkGrid(item, steps);
             else if (key == "numeric_inference")
                 why = checkInference(item);
             else if (key == "number_series")

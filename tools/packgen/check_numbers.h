@@ -30,10 +30,10 @@ int seriesSteps(const std::vector<double>& terms);
 // What makes two quantitative items the same question: the numbers shown and the answer.
 std::string numberQuestion(const Json& item);
 
-// A grid that needs a rule across and a rule down ({"kind":"grid2"}), read from its stem: each
-// full row moves by a constant step or factor, the steps change down the grid by a constant
-// amount, the last row shows its first number; "" when exactly the keyed choice fits both
-// rules and the rule across alone would not have given it, else what is wrong.
+// A number grid's hardest items ({"kind":"grid2"}), read from the stem: every rule a child
+// could read along the rows alone or down the columns alone is tried with each choice in the
+// question mark's place (a number left out of the grid may be anything); "" when the keyed
+// choice fits some rule, no other choice fits any, and no rule of one step gives the key.
 std::string checkTwoRuleGrid(const Json& item);
 
 // The answer of a written number puzzle worked out from its stem alone: its equations
