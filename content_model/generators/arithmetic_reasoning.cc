@@ -65,8 +65,12 @@ const std::vector<std::string> kReaderThings{"stickers", "marbles", "crayons", "
                                              "cards",    "beads",   "stamps",  "pencils",
                                              "buttons",  "blocks",  "books",   "seashells"};
 
-// One story with its numbers. Text and explanation may name {N} and {M} (two people), {P} and
-// {p} (the first one's he or she), {H} (his or her) and {T} (the things).
+// How a story's choices are written: plain numbers, dollars and cents ("4.60"), or fractions
+// ("5⁄12").
+enum class Shown { plain, money, fraction };
+
+// One story with its numbers. Text and explanation may name {N}, {M} and {O} (three people),
+// {P} and {p} (the first one's he or she), {H} (his or her) and {T} (the things).
 struct Problem {
     std::string story; // the kind of story: with the numbers, what makes it one question
     std::vector<double> numbers;
@@ -75,6 +79,10 @@ struct Problem {
     double answer = 0;
     std::string why;
     std::vector<Miss> misses; // the most tempting slip first
+    Shown shown = Shown::plain;
+    // Fractions: the common denominator every choice is counted in, so that wrong choices are
+    // whole numbers of those parts.
+    int parts = 1;
     std::string key() const {
         std::string k = story;
         for (double v : numbers)
@@ -110,6 +118,18 @@ std::string singularAfterOne(std::string text) {
                 forms.push_back({m, "child"});
             else
                 forms.push_back({m, m.substr(0, m.size() - 1)});
+        for (const auto& [many, one] :
+             std::vector<std::pair<std::string, std::string>>{{"cups", "cup"},
+                                                              {"quarts", "quart"},
+                                                              {"inches", "inch"},
+                                                              {"feet", "foot"},
+                                                              {"boxes", "box"},
+                                                              {"buses", "bus"},
+                                                              {"muffins", "muffin"},
+                                                              {"trays", "tray"},
+                                                              {"people", "person"},
+                                                              {"sandwiches", "sandwich"}})
+            forms.push_back({many, one});
         return forms;
     }();
     for (const auto& [many, one] : kForms) {
@@ -160,6 +180,33 @@ std::string money(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
+}
+
+// A part of a whole with the fraction slash, in lowest terms: "5⁄12"; whole numbers plainly.
+std::string fractionText(double v) {
+    for (int den = 1; den <= 240; ++den) {
+        const double num = v * den;
+        if (std::abs(num - std::round(num)) < 1e-6)
+            return den == 1 ? T(std::round(num)) : T(std::round(num)) + "\u2044" + T(den);
+    }
+    return T(v);
+}
+
+std::string shownText(double v, Shown shown) {
+    switch (shown) {
+    case Shown::money:
+        return money(v);
+    case Shown::fraction:
+        return fractionText(v);
+    case Shown::plain:
+        break;
+    }
+    return T(v);
+}
+
+// "7:05": a time on a clock.
+std::string clock(int hours, int minutes) {
+    return T(hours) + ":" + (minutes < 10 ? "0" : "") + T(minutes);
 }
 
 // ---- kindergarten to grade 2: stories heard, groups counted.
@@ -335,11 +382,10 @@ std::vector<Problem> primaryProblems(const PackContext& pack, int d) {
     return out;
 }
 
-// ---- grades 3 to 5: stories read, one and two steps.
+// ---- grade 3: stories read, one to three steps.
 
-std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
-    const double f = kit::levelFraction(pack); // 0 at grade 3, 1/3 at grades 4-5
-    const int big = 60 + static_cast<int>(120 * f);
+std::vector<Problem> gradeThreeProblems(int d) {
+    const int big = 60;
     std::vector<Problem> out;
     auto push = [&](std::string story, std::vector<double> nums, std::string text, double answer,
                     std::string expr, std::string why, std::vector<Miss> misses) {
@@ -368,7 +414,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                          ".",
                      misses);
             }
-        for (int a = 4; a <= 8 + static_cast<int>(6 * f); ++a)
+        for (int a = 4; a <= 8; ++a)
             for (int b = 6; b <= 12; ++b)
                 push("rows", {double(a), double(b)},
                      "A hall has " + T(a) + " rows of chairs with " + T(b) +
@@ -394,7 +440,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
         break;
     case 2:
         for (int b = 4; b <= 9; ++b)
-            for (int a = 2 * b + 1; a <= (7 + static_cast<int>(6 * f)) * b; a += 2) {
+            for (int a = 2 * b + 1; a <= 7 * b; a += 2) {
                 const int r = a % b, q = a / b;
                 if (r == 0)
                     continue;
@@ -410,7 +456,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                       {double(q + 2), "that is one van too many."}});
             }
         for (int b = 3; b <= 9; ++b)
-            for (int a = 2 * b + 1; a <= (8 + static_cast<int>(6 * f)) * b; a += 3) {
+            for (int a = 2 * b + 1; a <= 8 * b; a += 3) {
                 const int r = a % b, q = a / b;
                 if (r == 0 || r == q || b - r == q)
                     continue;
@@ -425,7 +471,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                       {double(r + 1), ""}});
             }
         for (int k = 2; k <= 6; ++k)
-            for (int a = 3 * k; a <= 36 + static_cast<int>(60 * f); a += k) {
+            for (int a = 3 * k; a <= 36; a += k) {
                 if (a % k != 0)
                     continue;
                 std::vector<Miss> misses{
@@ -492,15 +538,12 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                 }
         for (int h = 1; h <= 8; ++h)
             for (int m1 = 5; m1 <= 55; m1 += 10)
-                for (int len = 35 + m1 % 20; len <= 90 + static_cast<int>(60 * f); len += 15) {
+                for (int len = 35 + m1 % 20; len <= 90; len += 15) {
                     const int end = h * 60 + m1 + len;
                     const int h2 = end / 60, m2 = end % 60;
                     if (h2 == h || h2 > 11)
                         continue;
                     const int slip = (h2 * 100 + m2) - (h * 100 + m1);
-                    const auto clock = [](int hh, int mm) {
-                        return T(hh) + ":" + (mm < 10 ? "0" : "") + T(mm);
-                    };
                     push("movie", {double(h), double(m1), double(h2), double(m2)},
                          "A movie starts at " + clock(h, m1) + " and ends at " + clock(h2, m2) +
                              ". How many minutes long is the movie?",
@@ -520,7 +563,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
         break;
     }
     case 4:
-        for (int a = 4; a <= 9 + static_cast<int>(3 * f); ++a)
+        for (int a = 4; a <= 9; ++a)
             for (int b = 3; b <= 8; ++b)
                 for (int c = 5; c < a * b - 4; c += 7)
                     push("packs-give", {double(b), double(a), double(c)},
@@ -535,7 +578,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                                            "of multiplying."
                                          : "that adds the ones given away."},
                           {double(a * b + c), "that adds the ones given away."}});
-        for (int a = 12; a <= 40 + static_cast<int>(60 * f); a += 3)
+        for (int a = 12; a <= 40; a += 3)
             for (int b = 5; b <= 25; b += 4)
                 push("more-together", {double(a), double(b)},
                      "{N} has " + T(a) + " {T}. {M} has " + T(b) +
@@ -550,7 +593,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
             for (int j = 2; j < k; ++j) {
                 if (std::gcd(j, k) != 1)
                     continue;
-                for (int a = 2 * k; a <= 40 + static_cast<int>(40 * f); a += k) {
+                for (int a = 2 * k; a <= 40; a += k) {
                     const int given = a / k * j;
                     std::vector<Miss> misses{{double(given),
                                               "that is how many were given away, not how many are "
@@ -574,7 +617,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
         break;
     default:
         for (int b = 4; b <= 8; ++b)
-            for (int a = 2 * b + 1; a <= (7 + static_cast<int>(6 * f)) * b; a += 2) {
+            for (int a = 2 * b + 1; a <= 7 * b; a += 2) {
                 const int r = a % b, q = a / b;
                 if (r == 0 || b - r == r || b - r == q + 1)
                     continue;
@@ -592,7 +635,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                       {double(q + 1), "that is the number of tables."},
                       {double(b - r + b), ""}});
             }
-        for (int a = 8; a <= 25 + static_cast<int>(20 * f); ++a)
+        for (int a = 8; a <= 25; ++a)
             for (int b = 3; b <= 9; b += 2)
                 push("three-days", {double(a), double(b)},
                      "{N} read " + T(a) +
@@ -612,7 +655,7 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                        "that counts Tuesday as " + T(a) + " pages instead of twice as many."},
                       {double(2 * a - b), "that is only Wednesday's pages."}});
         for (int k : {2, 3, 4, 5})
-            for (int a = 4 * k; a <= 40 + static_cast<int>(40 * f); a += k)
+            for (int a = 4 * k; a <= 40; a += k)
                 for (int b = 3; b < a - a / k - 2; b += 4) {
                     const int left = a - a / k - b;
                     push("fraction-and-more", {double(a), double(k), double(b)},
@@ -627,6 +670,441 @@ std::vector<Problem> elementaryProblems(const PackContext& pack, int d) {
                           {double(a - k - b), "that takes away " + T(k) + ", not " +
                                                   fractionWords(1, k) + " of them."}});
                 }
+        break;
+    }
+    return out;
+}
+
+// ---- grades 4 and 5: stories read, two to four steps, units, money and fractions.
+
+std::vector<Problem> upperElementaryProblems(int d) {
+    std::vector<Problem> out;
+    auto push = [&](std::string story, std::vector<double> nums, std::string text, double answer,
+                    std::string expr, std::string why, std::vector<Miss> misses,
+                    Shown shown = Shown::plain, int parts = 1) {
+        out.push_back({std::move(story), std::move(nums), std::move(text), std::move(expr), answer,
+                       std::move(why), std::move(misses), shown, parts});
+    };
+    switch (d) {
+    case 1:
+        for (int a = 9; a <= 25; ++a)
+            for (int b = 4; b < a; b += 2)
+                push("fence-around", {double(a), double(b)},
+                     "A garden is a rectangle " + T(a) + " feet long and " + T(b) +
+                         " feet wide. How many feet of fence are needed to go all the way around "
+                         "it?",
+                     2 * (a + b), "2 × (" + T(a) + " + " + T(b) + ")",
+                     "All the way around is two lengths and two widths: " + T(a) + " + " + T(b) +
+                         " + " + T(a) + " + " + T(b) + " = " + T(2 * (a + b)) + " feet.",
+                     {{double(a * b), "that is the area, the ground inside the fence, not the "
+                                      "distance around it."},
+                      {double(a + b), "that is one length and one width, only half the way "
+                                      "around."},
+                      {double(2 * a + b), "that leaves out one of the widths."}});
+        for (int a = 2; a <= 9; ++a)
+            for (int c = 7; c < 12 * a - 4; c += 5) {
+                if (c % 12 == 0)
+                    continue;
+                std::vector<Miss> misses;
+                if (c > a)
+                    misses.push_back({double(c - a), "that takes the feet from the inches without "
+                                                     "first turning the feet into inches."});
+                misses.push_back({double(12 * a), "that is the whole ribbon in inches, before "
+                                                  "the cut."});
+                misses.push_back({double(12 * a + c), "that adds the inches cut off instead of "
+                                                      "taking them away."});
+                misses.push_back({double(10 * a - c), "that counts 10 inches in a foot; a foot "
+                                                      "is 12 inches."});
+                push("ribbon-inches", {double(a), double(c)},
+                     "A ribbon is " + T(a) + " feet long. {N} cuts off " + T(c) +
+                         " inches of it. How many inches of ribbon are left?",
+                     12 * a - c, T(a) + " × 12 − " + T(c),
+                     "A foot is 12 inches, so the ribbon is " + T(a) + " × 12 = " + T(12 * a) +
+                         " inches. After the cut: " + T(12 * a) + " − " + T(c) + " = " +
+                         T(12 * a - c) + " inches.",
+                     misses);
+            }
+        for (int q = 2; q <= 12; ++q)
+            for (int c = q + 1; c < 4 * q; c += 2)
+                push("quarts-cups", {double(q), double(c)},
+                     "{N} has " + T(q) + " quarts of milk. There are 4 cups in a quart. {P} uses " +
+                         T(c) + " cups of the milk in a recipe. How many cups of milk are left?",
+                     4 * q - c, T(q) + " × 4 − " + T(c),
+                     T(q) + " quarts are " + T(q) + " × 4 = " + T(4 * q) + " cups, and " +
+                         T(4 * q) + " − " + T(c) + " = " + T(4 * q - c) + " cups are left.",
+                     {{double(c - q), "that takes the quarts from the cups without first "
+                                      "turning the quarts into cups."},
+                      {double(4 * q), "that is all the milk in cups, before the recipe."},
+                      {double(4 * q + c), "that adds the cups used instead of taking them "
+                                          "away."}});
+        break;
+    case 2: {
+        const std::vector<std::vector<int>> spreads{
+            {-6, 2, 8, -4}, {-10, 5, 3, 2}, {-3, -5, 9, -1}, {4, -8, -2, 6},
+            {-12, 7, 1, 4}, {9, -7, 0, -2}, {-1, 11, -6, -4}};
+        for (int m = 70; m <= 92; ++m)
+            for (const auto& spread : spreads) {
+                std::vector<int> s;
+                int sum = 0;
+                for (int o : spread)
+                    s.push_back(m + o), sum += m + o;
+                const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+                std::vector<Miss> misses{
+                    {double(sum), "that is the total of the scores; the average shares the total "
+                                  "equally over the 4 tests."},
+                    {sum / 3.0, "that divides by 3, but there are 4 tests."},
+                    {double(*hi), "that is the best score, not the average."}};
+                if ((*lo + *hi) % 2 == 0 && (*lo + *hi) / 2 != m)
+                    misses.push_back({(*lo + *hi) / 2.0, "that is halfway between the lowest and "
+                                                         "the highest score only."});
+                push("average", {double(s[0]), double(s[1]), double(s[2]), double(s[3])},
+                     "{N}'s scores on four tests were " + T(s[0]) + ", " + T(s[1]) + ", " +
+                         T(s[2]) + " and " + T(s[3]) + ". What was {H} average score?",
+                     m,
+                     "(" + T(s[0]) + " + " + T(s[1]) + " + " + T(s[2]) + " + " + T(s[3]) + ") ÷ 4",
+                     "Add the scores: " + T(s[0]) + " + " + T(s[1]) + " + " + T(s[2]) + " + " +
+                         T(s[3]) + " = " + T(sum) +
+                         ". Share the total over the 4 tests: " + T(sum) + " ÷ 4 = " + T(m) + ".",
+                     misses);
+            }
+        static const char* times[] = {"", "", "twice", "three times", "four times", "five times"};
+        for (int k = 2; k <= 5; ++k)
+            for (int a = 6; a <= 40; a += 2)
+                for (int f = 3; f < k * a - 3; f += 4 + k) {
+                    std::vector<Miss> misses{{double(k * a), "that is how many {M} has; {O} has " +
+                                                                 T(f) + " fewer than that."},
+                                             {double(k * a + f), "that adds the " + T(f) +
+                                                                     " instead of taking them "
+                                                                     "away."}};
+                    if (a + k > f)
+                        misses.push_back({double(a + k - f), "that reads " + std::string(times[k]) +
+                                                                 " as many as " + T(k) +
+                                                                 " more than."});
+                    misses.push_back(
+                        {double(a - f > 0 ? a - f : k * a - f + 10),
+                         a - f > 0 ? "that takes the " + T(f) + " from {N}'s, not {M}'s." : ""});
+                    push("times-fewer", {double(a), double(k), double(f)},
+                         "{N} has " + T(a) + " {T}. {M} has " + times[k] +
+                             " as many {T} as {N}. {O} has " + T(f) +
+                             " fewer {T} than {M}. How many {T} does {O} have?",
+                         k * a - f, T(k) + " × " + T(a) + " − " + T(f),
+                         "{M} has " + T(k) + " × " + T(a) + " = " + T(k * a) + ". {O} has " + T(f) +
+                             " fewer: " + T(k * a) + " − " + T(f) + " = " + T(k * a - f) + ".",
+                         misses);
+                }
+        for (int m : {15, 20, 25, 30, 40, 45, 50})
+            for (int days = 3; days <= 14; ++days) {
+                const int total = m * days;
+                if (total % 60 != 0)
+                    continue;
+                push("practice-hours", {double(m), double(days)},
+                     "{N} practices the piano for " + T(m) +
+                         " minutes every day. How many hours "
+                         "does {p} practice in " +
+                         T(days) + " days?",
+                     total / 60, T(m) + " × " + T(days) + " ÷ 60",
+                     "In " + T(days) + " days: " + T(m) + " × " + T(days) + " = " + T(total) +
+                         " minutes. An hour is 60 minutes: " + T(total) +
+                         " ÷ 60 = " + T(total / 60) + " hours.",
+                     {{double(total), "that is the time in minutes; it still has to be turned "
+                                      "into hours."},
+                      {total / 100.0, "that counts 100 minutes in an hour; an hour is 60."},
+                      {double(m * days / 60 + days), ""},
+                      {double(days), "that is the number of days."}});
+            }
+        break;
+    }
+    case 3:
+        for (int n = 2; n <= 4; ++n)
+            for (double price : {1.25, 1.75, 2.4, 2.65, 3.15, 3.5, 4.25})
+                for (double juice : {0.85, 1.1, 1.45, 1.6, 2.05})
+                    for (int bill : {10, 20}) {
+                        const double cost = num::tidy(n * price + juice);
+                        if (cost >= bill || cost * 2.5 < bill)
+                            continue;
+                        const double v = num::tidy(bill - cost);
+                        push("money-change", {double(n), price, juice, double(bill)},
+                             "{N} buys " + T(n) + " sandwiches at " + money(price) +
+                                 " dollars each and a juice for " + money(juice) +
+                                 " dollars. {P} pays with a " + T(bill) +
+                                 " dollar bill. How many dollars of change does {N} get?",
+                             v, T(bill) + " − (" + T(n) + " × " + T(price) + " + " + T(juice) + ")",
+                             "The sandwiches cost " + T(n) + " × " + money(price) + " = " +
+                                 money(num::tidy(n * price)) + " dollars, and with the juice " +
+                                 money(cost) + " dollars. The change is " + T(bill) + " − " +
+                                 money(cost) + " = " + money(v) + " dollars.",
+                             {{num::tidy(bill - n * price), "that forgets to pay for the juice."},
+                              {cost, "that is what everything costs, not the change."},
+                              {num::tidy(bill - price - juice),
+                               "that pays for one sandwich, not " + T(n) + "."},
+                              {num::tidy(bill - n * price + juice),
+                               "that adds the juice instead of paying for it."}},
+                             Shown::money);
+                    }
+        for (int students = 40; students <= 180; students += 7)
+            for (int adults = 4; adults <= 19; adults += 5)
+                for (int cap : {24, 30, 36, 40, 44, 48}) {
+                    const int total = students + adults, q = total / cap, r = total % cap;
+                    if (r == 0 || q < 1)
+                        continue;
+                    std::vector<Miss> misses{{double(q), "that rounds down, but the last " + T(r) +
+                                                             " people need a bus too."}};
+                    if ((students + cap - 1) / cap != q + 1)
+                        misses.push_back(
+                            {double((students + cap - 1) / cap), "that forgets the adults."});
+                    misses.push_back({double(r), "that is how many ride on the last bus, not how "
+                                                 "many buses."});
+                    misses.push_back({double(q + 2), "that is one bus too many."});
+                    push("buses", {double(students), double(adults), double(cap)},
+                         T(students) + " students and " + T(adults) +
+                             " adults are going on a trip. Each bus holds " + T(cap) +
+                             " people. How many buses are needed?",
+                         q + 1,
+                         "(" + T(students) + " + " + T(adults) + " − " + T(r) + ") ÷ " + T(cap) +
+                             " + 1",
+                         "There are " + T(students) + " + " + T(adults) + " = " + T(total) +
+                             " people. " + T(total) + " ÷ " + T(cap) + " = " + T(q) +
+                             " remainder " + T(r) + ": " + T(q) +
+                             " full buses and one more for the last " + T(r) + ", so " + T(q + 1) +
+                             " buses.",
+                         misses);
+                }
+        for (int h1 = 1; h1 <= 4; ++h1)
+            for (int m1 = 35; m1 <= 55; m1 += 10)
+                for (int m2 = 5; m2 < m1 - 10; m2 += 15)
+                    for (int m3 = 40; m3 <= 55; m3 += 5)
+                        for (int m4 = 10; m4 <= 30; m4 += 20) {
+                            const int h2 = h1 + 2;
+                            const int l1 = 60 - m1 + m2, l2 = 60 - m3 + m4;
+                            const int slip = ((h1 + 1) * 100 + m2 - h1 * 100 - m1) +
+                                             ((h2 + 1) * 100 + m4 - h2 * 100 - m3);
+                            push("practice-times",
+                                 {double(h1), double(m1), double(m2), double(m3), double(m4)},
+                                 "{N} practiced the piano from " + clock(h1, m1) + " to " +
+                                     clock(h1 + 1, m2) + " and again from " + clock(h2, m3) +
+                                     " to " + clock(h2 + 1, m4) +
+                                     ". How many minutes did {N} practice in all?",
+                                 l1 + l2,
+                                 "(60 − " + T(m1) + " + " + T(m2) + ") + (60 − " + T(m3) + " + " +
+                                     T(m4) + ")",
+                                 "From " + clock(h1, m1) + " to " + clock(h1 + 1, m2) + " is " +
+                                     T(60 - m1) + " + " + T(m2) + " = " + T(l1) +
+                                     " minutes, and from " + clock(h2, m3) + " to " +
+                                     clock(h2 + 1, m4) + " is " + T(60 - m3) + " + " + T(m4) +
+                                     " = " + T(l2) + " minutes: " + T(l1 + l2) + " minutes in all.",
+                                 {{double(slip), "that subtracts the times like ordinary "
+                                                 "numbers, but an hour has 60 minutes, not "
+                                                 "100."},
+                                  {double(l1), "that is the first practice only."},
+                                  {double(l2), "that is the second practice only."},
+                                  {double(l1 + l2 + 60), "that counts an hour too many."}});
+                        }
+        for (int a = 10; a <= 20; a += 2)
+            for (int b = 8; b <= a; b += 3)
+                for (int c = 4; c <= 8; ++c)
+                    for (int e = 3; e < c; e += 2) {
+                        if (c >= a || e >= b)
+                            continue;
+                        const int v = a * b - c * e;
+                        push("rug-floor", {double(a), double(b), double(c), double(e)},
+                             "A floor is a rectangle " + T(a) + " feet long and " + T(b) +
+                                 " feet wide. A rug " + T(c) + " feet long and " + T(e) +
+                                 " feet wide lies on it. How many square feet of the floor does "
+                                 "the rug not cover?",
+                             v, T(a) + " × " + T(b) + " − " + T(c) + " × " + T(e),
+                             "The floor is " + T(a) + " × " + T(b) + " = " + T(a * b) +
+                                 " square feet and the rug " + T(c) + " × " + T(e) + " = " +
+                                 T(c * e) + ". Not covered: " + T(a * b) + " − " + T(c * e) +
+                                 " = " + T(v) + " square feet.",
+                             {{double(a * b), "that is the whole floor; the rug covers part of "
+                                              "it."},
+                              {double(2 * (a + b) - 2 * (c + e)),
+                               "that uses the distances around, not the areas."},
+                              {double(a * b + c * e), "that adds the rug instead of taking it "
+                                                      "away."},
+                              {double((a - c) * (b - e)), "that takes the rug's sides from the "
+                                                          "floor's sides, but areas do not work "
+                                                          "that way."}});
+                    }
+        break;
+    case 4: {
+        struct Part {
+            int j, k;
+        };
+        const std::vector<Part> fractions{{1, 2}, {1, 3}, {2, 3}, {1, 4}, {3, 4}, {1, 5},
+                                          {2, 5}, {3, 5}, {1, 6}, {5, 6}, {1, 8}, {3, 8}};
+        for (const Part& x : fractions)
+            for (const Part& y : fractions) {
+                // given away: x.j/x.k + y.j/y.k, over a common denominator
+                const int L = std::lcm(x.k, y.k);
+                const int away = x.j * (L / x.k) + y.j * (L / y.k);
+                if (away >= L || x.k == y.k || L > 24)
+                    continue;
+                const int slipDen = x.k + y.k, slipNum = x.j + y.j;
+                const int parts = std::lcm(L, slipDen);
+                // "7⁄12": a number of the equal parts, not in lowest terms.
+                const auto over = [L](int n) { return T(n) + "\u2044" + T(L); };
+                const double left = double(L - away) / L;
+                push("fraction-left-two", {double(x.j), double(x.k), double(y.j), double(y.k)},
+                     "{N} had a bag of {T}. {P} gave " + fractionWords(x.j, x.k) +
+                         " of them to {M} and " + fractionWords(y.j, y.k) +
+                         " of them to a friend. What fraction of the {T} does {N} have left?",
+                     left, "1 − " + T(x.j) + " ÷ " + T(x.k) + " − " + T(y.j) + " ÷ " + T(y.k),
+                     "Make equal parts: " + fractionWords(x.j, x.k) + " is " +
+                         over(x.j * (L / x.k)) + " and " + fractionWords(y.j, y.k) + " is " +
+                         over(y.j * (L / y.k)) + ". Given away: " + over(away) + ", so " + over(L) +
+                         " − " + over(away) + " = " + over(L - away) +
+                         (std::gcd(L - away, L) > 1 ? " = " + fractionText(left) : "") +
+                         " of the " + "{T} are left.",
+                     {{double(away) / L, "that is the part given away, not the part left."},
+                      {1 - double(slipNum) / slipDen,
+                       "that adds the tops and the bottoms of the fractions; make equal parts "
+                       "first."},
+                      {1 - double(x.j) / x.k, "that forgets what went to the friend."},
+                      {1 - double(y.j) / y.k, "that forgets what went to {M}."}},
+                     Shown::fraction, parts);
+            }
+        static const char* times[] = {"", "", "twice", "three times", "four times", "five times"};
+        for (int k = 2; k <= 4; ++k)
+            for (int a = 8; a <= 40; a += 3)
+                for (int f = 5; f < k * a - 3; f += 6) {
+                    const int m = k * a, o = m - f, all = a + m + o;
+                    push("chain-together", {double(a), double(k), double(f)},
+                         "{N} has " + T(a) + " {T}. {M} has " + times[k] +
+                             " as many {T} as {N}. {O} has " + T(f) +
+                             " fewer {T} than {M}. How many {T} do the three of them have "
+                             "together?",
+                         all,
+                         T(a) + " + " + T(k) + " × " + T(a) + " + " + T(k) + " × " + T(a) + " − " +
+                             T(f),
+                         "{M} has " + T(k) + " × " + T(a) + " = " + T(m) + ". {O} has " + T(m) +
+                             " − " + T(f) + " = " + T(o) + ". Together: " + T(a) + " + " + T(m) +
+                             " + " + T(o) + " = " + T(all) + ".",
+                         {{double(o), "that is how many {O} has; the question asks for all three "
+                                      "together."},
+                          {double(a + m), "that leaves out {O}."},
+                          {double(a + m + m + f), "that adds the " + T(f) +
+                                                      " instead of taking "
+                                                      "them away."},
+                          {double(3 * a + 2 * k - f), "that reads " + std::string(times[k]) +
+                                                          " as many as " + T(k) + " more than."}});
+                }
+        for (const Part& x : fractions)
+            for (const Part& y : fractions) {
+                const int L = std::lcm(x.k, y.k);
+                if (x.j * (L / x.k) + y.j * (L / y.k) >= L || x.k == y.k || L > 20 ||
+                    (x.j > 1 && y.j > 1))
+                    continue;
+                for (int money = 2 * L; money <= 200; money += 2 * L) {
+                    const int book = money / x.k * x.j, game = money / y.k * y.j;
+                    const int v = money - book - game;
+                    const double chained = double(money - book) * (y.k - y.j) / y.k;
+                    push("spent-two-fractions",
+                         {double(money), double(x.j), double(x.k), double(y.j), double(y.k)},
+                         "{N} had " + T(money) + " dollars. {P} spent " + fractionWords(x.j, x.k) +
+                             " of it on a book and " + fractionWords(y.j, y.k) +
+                             " of it on a game. How many dollars does {N} have left?",
+                         v,
+                         T(money) + " − " + T(money) + " ÷ " + T(x.k) + " × " + T(x.j) + " − " +
+                             T(money) + " ÷ " + T(y.k) + " × " + T(y.j),
+                         kit::capitalized(fractionWords(x.j, x.k)) + " of " + T(money) + " is " +
+                             T(book) + " and " + fractionWords(y.j, y.k) + " of " + T(money) +
+                             " is " + T(game) + ". " + T(money) + " − " + T(book) + " − " +
+                             T(game) + " = " + T(v) + " dollars are left.",
+                         {{double(book + game), "that is the money spent, not the money left."},
+                          {chained, "that takes the second part of what was left after the "
+                                    "book, but both parts are of all " +
+                                        T(money) + " dollars."},
+                          {double(money - book), "that forgets the game."},
+                          {double(money - game), "that forgets the book."}});
+                }
+            }
+        break;
+    }
+    default:
+        for (int a = 8; a <= 30; ++a)
+            for (int w = 3; w < a; w += 2) {
+                const int fence = 2 * (a + w);
+                // Both tempting slips stay within the numbers the level shows.
+                if (a * (a + w) > 600)
+                    continue;
+                push("perimeter-area", {double(a), double(fence)},
+                     "A garden is a rectangle " + T(a) +
+                         " feet long. The fence all the way "
+                         "around it is " +
+                         T(fence) + " feet long. What is the area of the garden, in square feet?",
+                     a * w, T(a) + " × (" + T(fence) + " ÷ 2 − " + T(a) + ")",
+                     "Half the fence is one length and one width: " + T(fence) +
+                         " ÷ 2 = " + T(fence / 2) + ", so the width is " + T(fence / 2) + " − " +
+                         T(a) + " = " + T(w) + " feet. The area is " + T(a) + " × " + T(w) + " = " +
+                         T(a * w) + " square feet.",
+                     {{double(a * (fence - 2 * a)),
+                       "that takes both lengths from the fence but keeps both widths as one side; "
+                       "halve what is left to get the width."},
+                      {double(a * fence / 2), "that forgets to take the length from half the "
+                                              "fence."},
+                      {double(w), "that is the width, one step before the area."},
+                      {double(a + w), "that adds the length and the width instead of finding "
+                                      "the width and multiplying."},
+                      {double(a * fence), "that multiplies the length by the whole fence."}});
+            }
+        for (int rest = 8; rest <= 60; rest += 4)
+            for (int spent = 3; spent <= 15; spent += 3)
+                for (int earned = 2; earned <= 12; earned += 5) {
+                    const int first = rest + spent, now = rest / 2 + earned;
+                    std::vector<Miss> misses{
+                        {double(2 * now - earned + spent),
+                         "that doubles before taking away the " + T(earned) +
+                             " dollars earned; undo the last step first."},
+                        {double(rest), "that forgets to give back the " + T(spent) +
+                                           " dollars spent on the book."},
+                        {double(rest - spent), "that takes the book money away again instead of "
+                                               "giving it back."}};
+                    if ((now - earned) % 2 == 0)
+                        misses.push_back({double((now - earned) / 2 + spent),
+                                          "that halves instead of doubling."});
+                    push("backwards-three", {double(spent), double(earned), double(now)},
+                         "{N} had some money. {P} spent " + T(spent) +
+                             " dollars on a book, then gave half of what was left to {M}, and "
+                             "then earned " +
+                             T(earned) + " dollars. Now {p} has " + T(now) +
+                             " dollars. How many dollars did {N} have at first?",
+                         first, "(" + T(now) + " − " + T(earned) + ") × 2 + " + T(spent),
+                         "Go back from the end. Before earning " + T(earned) +
+                             " dollars: " + T(now) + " − " + T(earned) + " = " + T(now - earned) +
+                             ". Before giving half away: " + T(now - earned) + " × 2 = " + T(rest) +
+                             ". Before the book: " + T(rest) + " + " + T(spent) + " = " + T(first) +
+                             " dollars.",
+                         misses);
+                }
+        for (int trays = 2; trays <= 6; ++trays)
+            for (int per : {6, 8, 9, 10, 12})
+                for (int box : {4, 5, 6, 8})
+                    for (double price : {3.0, 4.0, 5.0, 2.5, 4.5}) {
+                        const int made = trays * per, full = made / box;
+                        if (made % box == 0 || per == box || full < 3)
+                            continue;
+                        const double v = full * price;
+                        push("boxes-sold", {double(trays), double(per), double(box), price},
+                             "{N} bakes " + T(trays) + " trays of " + T(per) +
+                                 " muffins. {P} packs them in boxes of " + T(box) +
+                                 " and sells only the full boxes, at " + money(price) +
+                                 " dollars a box. How many dollars does {N} get?",
+                             v,
+                             "(" + T(made) + " − " + T(made % box) + ") ÷ " + T(box) + " × " +
+                                 T(price),
+                             T(trays) + " × " + T(per) + " = " + T(made) + " muffins. " + T(made) +
+                                 " ÷ " + T(box) + " = " + T(full) + " remainder " + T(made % box) +
+                                 ", so " + T(full) + " boxes are full, and " + T(full) + " × " +
+                                 money(price) + " = " + money(v) + " dollars.",
+                             {{(full + 1) * price, "that counts the box that is not full; only "
+                                                   "full boxes are sold."},
+                              {double(full), "that is the number of full boxes, not the "
+                                             "dollars."},
+                              {num::tidy(made * price / box), ""},
+                              {(full - 1) * price, "that is one box too few."}},
+                             Shown::money);
+                    }
         break;
     }
     return out;
@@ -1111,7 +1589,7 @@ std::vector<Problem> problemsFor(const PackContext& pack, int d) {
         all = primaryProblems(pack, d);
         break;
     case difficulty::Family::elementary:
-        all = elementaryProblems(pack, d);
+        all = kit::gradeOf(pack) >= 4 ? upperElementaryProblems(d) : gradeThreeProblems(d);
         break;
     case difficulty::Family::middle:
         all = middleProblems(pack, d);
@@ -1134,7 +1612,7 @@ std::vector<Problem> problemsFor(const PackContext& pack, int d) {
 class ArithmeticReasoning : public SectionGenerator {
 public:
     std::string key() const override { return "arithmetic_reasoning"; }
-    int version() const override { return 6; }
+    int version() const override { return 7; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -1170,24 +1648,40 @@ public:
         const auto people = rng.sample(static_cast<int>(kPeople.size()), 2);
         const Person& first = kPeople[people[0]];
         const Person& second = kPeople[people[1]];
+        // A third person only for the stories that have one.
+        std::size_t other = 0;
+        if (p.text.find("{O}") != std::string::npos)
+            do
+                other = rng.below(kPeople.size());
+            while (other == std::size_t(people[0]) || other == std::size_t(people[1]));
+        const Person& third = kPeople[other];
         const Thing& thing = rng.pick(kThings);
         const std::string things = pack.reader ? rng.pick(kReaderThings) : thing.many;
         const std::map<std::string, std::string> slots{{"{N}", first.name},
                                                        {"{M}", second.name},
+                                                       {"{O}", third.name},
                                                        {"{P}", first.she ? "She" : "He"},
                                                        {"{p}", first.she ? "she" : "he"},
                                                        {"{H}", first.she ? "her" : "his"},
                                                        {"{T}", things}};
+        // Fractions are chosen as whole numbers of equal parts, between none and all of them;
+        // everything else as it is shown, in whole cents.
+        const double scale = p.shown == Shown::fraction ? p.parts : 1;
         std::vector<Miss> misses;
         for (const auto& m : p.misses)
-            if (twoPlaces(m.value))
-                misses.push_back({m.value, fill(m.why, slots)});
+            if (twoPlaces(m.value * scale))
+                misses.push_back({num::tidy(m.value * scale), fill(m.why, slots)});
         const num::Allowed allowed = num::allowedFor(key(), pack, d);
         num::Allowed shown = allowed;
         if (!pack.reader)
             shown.minimum = 1;
-        const std::vector<Miss> wrong = num::wrongChoices(p.answer, misses, pack.choices - 1, rng,
-                                                          shown, num::isWhole(p.answer) ? 1 : 0.5);
+        if (p.shown == Shown::fraction)
+            shown = {1, scale - 1, true};
+        const double answer = num::tidy(p.answer * scale);
+        std::vector<Miss> wrong = num::wrongChoices(answer, misses, pack.choices - 1, rng, shown,
+                                                    num::isWhole(answer) ? 1 : 0.5);
+        for (auto& m : wrong)
+            m.value /= scale;
 
         Generated out;
         Item& item = out.item = kit::startItem(pack, key(), Battery::verbal, d, {"word problems"});
@@ -1195,7 +1689,10 @@ public:
         Json values;
         std::string letter;
         if (pack.reader) {
-            letter = kit::placeChoices(item, {T(p.answer), "", p.answer}, num::asChoices(wrong),
+            std::vector<kit::ChoiceSpec> others;
+            for (const auto& m : wrong)
+                others.push_back({shownText(m.value, p.shown), "", m.value});
+            letter = kit::placeChoices(item, {shownText(p.answer, p.shown), "", p.answer}, others,
                                        rng, &values);
         } else {
             item.extra["layout"] = {{"type", "listen"}};
@@ -1207,7 +1704,10 @@ public:
             letter = kit::placeChoices(
                 item, right, kit::countChoices(thing.object, counts, out.pictures), rng, &values);
         }
-        const std::string trap = num::whyNot(wrong);
+        std::string trap;
+        for (const auto& m : wrong)
+            if (trap.empty() && !m.why.empty())
+                trap = "Not " + shownText(m.value, p.shown) + ": " + m.why;
         item.explanation.text = kit::explain(
             singularAfterOne(fill(p.why, slots)) + (trap.empty() ? "" : " " + trap), letter);
         item.extra["rule"] = kit::numberRuleFor(

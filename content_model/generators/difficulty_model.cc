@@ -2,6 +2,8 @@
 
 #include "content_model/generators/section_kit.h"
 
+#include <sstream>
+
 namespace qv::gen::difficulty {
 namespace {
 
@@ -17,6 +19,8 @@ struct Row {
     double maxNumber;
     unsigned kinds;
     int notWholePercent;
+    double fromGrade = 0;     // a row for the family's grades from this one up
+    const char* stories = ""; // kinds of story, separated by spaces
 };
 
 // Quantitative sections. Young children (primary) count pictured groups; from grade 3 the
@@ -146,52 +150,79 @@ constexpr Row kNumbers[] = {
     {"number_matrix", Family::middle, 5,
      "each row multiplies by its own factor and the factor grows down the grid", 2, 2, 400, whole,
      0},
-    // arithmetic_reasoning: young children hear a story and count; from grade 3 they read
-    // stories of two steps (equal groups, remainders, coins, clock minutes, fractions of a
-    // group); from grade 6 negatives, percents, ratios and rates, averages and working
+    // arithmetic_reasoning: young children hear a story and count; grade 3 reads stories of
+    // one to three steps (equal groups, remainders, coins, clock minutes, fractions of a
+    // group); grades 4-5 start where grade 3's middle is and chain units to convert, money in
+    // dollars and cents, time across the hour, a remainder to interpret, a rectangle's fence
+    // and area, averages, fractions left after two takings, and at the top three steps with a
+    // trap; from grade 6 negatives, percents, ratios and rates, averages and working
     // backwards, and at the top the traps of averaged speeds, percents of percents and work
-    // done together. Steps are the operations a child must chain.
+    // done together. Steps are the operations a child must chain; stories name the kinds of
+    // story, as read from their wording, that a difficulty tells.
     {"arithmetic_reasoning", Family::primary, 1, "one more, two more, one fewer", 1, 1, 16, whole,
-     0},
+     0, 0, "gets-more takes-away gives-away"},
     {"arithmetic_reasoning", Family::primary, 2, "take some away, or get some more", 1, 1, 16,
-     whole, 0},
+     whole, 0, 0, "gets-more takes-away"},
     {"arithmetic_reasoning", Family::primary, 3, "two groups together, or how many more", 1, 1, 16,
-     whole, 0},
+     whole, 0, 0, "together how-many-more-heard"},
     {"arithmetic_reasoning", Family::primary, 4, "more than and fewer than another child", 1, 1, 16,
-     whole, 0},
+     whole, 0, 0, "more-than fewer-than"},
     {"arithmetic_reasoning", Family::primary, 5,
      "two steps: equal plates then some taken, give then get, or how many at first after both", 2,
-     2, 16, whole, 0},
+     2, 16, whole, 0, 0, "plates-taken gave-then-got at-first-after-both"},
     {"arithmetic_reasoning", Family::elementary, 1,
-     "how many more with two-digit numbers, rows of chairs, how many at first", 1, 1, 200, whole,
-     0},
+     "how many more with two-digit numbers, rows of chairs, how many at first", 1, 1, 200, whole, 0,
+     0, "how-many-more rows at-first"},
     {"arithmetic_reasoning", Family::elementary, 2,
      "division with a remainder (vans needed, things left over), a unit fraction of a group", 1, 2,
-     100, whole | fraction, 0},
+     100, whole | fraction, 0, 0, "vans left-over fraction-given"},
     {"arithmetic_reasoning", Family::elementary, 3, "coins, change in cents, minutes on a clock", 2,
-     3, 500, whole | fraction, 0},
+     3, 500, whole | fraction, 0, 0, "coins change movie"},
     {"arithmetic_reasoning", Family::elementary, 4,
      "two steps: packs then give away, more than then together, a fraction of a group left", 2, 2,
-     200, whole | fraction, 0},
+     200, whole | fraction, 0, 0, "packs-give more-together fraction-left"},
     {"arithmetic_reasoning", Family::elementary, 5,
      "three steps: empty seats after a remainder, three days of reading, a fraction and more", 3, 3,
-     200, whole | fraction, 0},
+     200, whole | fraction, 0, 0, "empty-seats three-days fraction-and-more"},
+    // grades 4-5
+    {"arithmetic_reasoning", Family::elementary, 1,
+     "two steps with a unit: a fence around a rectangle, feet cut off in inches, cups used from "
+     "quarts",
+     2, 2, 500, whole, 0, 4, "fence-around ribbon-inches quarts-cups"},
+    {"arithmetic_reasoning", Family::elementary, 2,
+     "two steps: an average of four scores, three times as many and then fewer, minutes a day "
+     "turned into hours",
+     2, 2, 500, whole, 0, 4, "average times-fewer practice-hours"},
+    {"arithmetic_reasoning", Family::elementary, 3,
+     "three steps: change from several items in dollars and cents, buses for two groups, two "
+     "practices across the hour, a floor less a rug",
+     3, 3, 500, whole | decimal, 0, 4, "money-change buses practice-times rug-floor"},
+    {"arithmetic_reasoning", Family::elementary, 4,
+     "three steps with fractions: what fraction is left after two takings, money left after "
+     "two fractions of it, three people's things together",
+     3, 3, 500, whole | fraction | decimal, 0, 4,
+     "fraction-left-two spent-two-fractions chain-together"},
+    {"arithmetic_reasoning", Family::elementary, 5,
+     "three or four steps with a trap: a rectangle's area from its fence, working back over "
+     "three steps, money for the full boxes only",
+     3, 4, 600, whole | fraction | decimal, 0, 4, "perimeter-area backwards-three boxes-sold"},
     {"arithmetic_reasoning", Family::middle, 1, "temperatures, elevations and ranges across zero",
-     1, 2, 500, kWholeNeg, 100},
+     1, 2, 500, kWholeNeg, 100, 0, "temperature submarine range"},
     {"arithmetic_reasoning", Family::middle, 2,
      "percent off, a ratio of a total, a rate, change in dollars and cents", 2, 3, 500, kAllKinds,
-     30},
+     30, 0, "discount ratio-girls ratio-boys rate notebooks"},
     {"arithmetic_reasoning", Family::middle, 3,
      "a fraction of the rest, the score an average needs, the rest of a total by percents", 3, 4,
-     800, kAllKinds, 30},
+     800, kAllKinds, 30, 0, "fraction-of-rest average-needed bus-percent"},
     {"arithmetic_reasoning", Family::middle, 4,
      "a percent up then down, working backwards through fractions or a discount, an average "
      "with one more, a ratio that changes",
-     3, 4, 400, kAllKinds, 30},
+     3, 4, 400, kAllKinds, 30, 0,
+     "up-down spent-backwards before-discount average-added ratio-change"},
     {"arithmetic_reasoning", Family::middle, 5,
      "average speed there and back, watering a drink down, work done together, ages, growth on "
      "growth",
-     3, 4, 400, kAllKinds, 20},
+     3, 4, 400, kAllKinds, 20, 0, "round-trip mixture work-together ages growth"},
 };
 
 // Verbal sections. Readers' word sections bound how rare their words are: an item's band is
@@ -630,6 +661,10 @@ std::vector<Bounds> build() {
         b.maxNumber = r.maxNumber;
         b.kinds = r.kinds;
         b.notWholePercent = r.notWholePercent;
+        b.fromGrade = r.fromGrade;
+        std::istringstream words(r.stories);
+        for (std::string w; words >> w;)
+            b.stories.push_back(w);
         out.push_back(b);
     }
     for (const WordRow& r : kWords) {
@@ -686,15 +721,20 @@ const std::vector<Bounds>& table() {
     return all;
 }
 
-const Bounds* boundsFor(const std::string& section, Family family, int difficulty) {
-    for (const Bounds& b : table())
-        if (b.section == section && b.family == family && b.difficulty == difficulty)
-            return &b;
-    return nullptr;
+const Bounds* boundsFor(const std::string& section, Family family, int difficulty, double grade) {
+    const Bounds* best = nullptr;
+    for (const Bounds& b : table()) {
+        if (b.section != section || b.family != family || b.difficulty != difficulty)
+            continue;
+        const bool fits = grade < 0 ? b.fromGrade == 0 : b.fromGrade <= grade;
+        if (fits && (!best || b.fromGrade > best->fromGrade))
+            best = &b;
+    }
+    return best;
 }
 
 const Bounds* boundsFor(const std::string& section, const PackContext& pack, int difficulty) {
-    return boundsFor(section, familyOf(pack), difficulty);
+    return boundsFor(section, familyOf(pack), difficulty, kit::gradeOf(pack));
 }
 
 } // namespace qv::gen::difficulty

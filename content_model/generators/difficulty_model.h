@@ -60,13 +60,22 @@ struct Bounds {
     int minParts = 0;
     // Nonverbal boxes: the kinds of rule allowed (BoxKind bits; 0: not bounded).
     unsigned boxKinds = 0;
+    // Rows that split a family by grade: the lowest grade the row is for. A pack takes the row
+    // with the highest such grade at or below its own (grades 4-5 apart from grade 3).
+    double fromGrade = 0;
+    // Word problems: the kinds of story, as the checker reads them from their wording, that
+    // this difficulty tells. Empty: any kind.
+    std::vector<std::string> stories;
 };
 
 // Every row, section by section.
 const std::vector<Bounds>& table();
 
-// The row of a section, family and difficulty, or nullptr when the section has none.
-const Bounds* boundsFor(const std::string& section, Family family, int difficulty);
+// The row of a section, family and difficulty, or nullptr when the section has none. With a
+// grade, the row for that grade when the family's rows are split by grade; without one, the
+// family's youngest row.
+const Bounds* boundsFor(const std::string& section, Family family, int difficulty,
+                        double grade = -1);
 const Bounds* boundsFor(const std::string& section, const PackContext& pack, int difficulty);
 
 } // namespace qv::gen::difficulty

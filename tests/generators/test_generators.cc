@@ -24,6 +24,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <set>
 
 namespace qv::gen {
@@ -178,18 +180,21 @@ bool sameNumber(double a, double b) {
     return std::abs(a - b) < 1e-9;
 }
 
-// A number as a child reads it on a choice: a true minus sign, no trailing zeros, and at most
-// three decimal places.
-std::string shownNumber(double v) {
-    const long long thousandths = std::llround(std::abs(v) * 1000);
-    std::string s = std::to_string(thousandths / 1000);
-    if (thousandths % 1000) {
-        std::string frac = std::to_string(1000 + thousandths % 1000).substr(1);
-        while (frac.back() == '0')
-            frac.pop_back();
-        s += "." + frac;
-    }
-    return (v < 0 && thousandths ? "\u2212" : "") + s;
+// A number as a choice writes it: "12", "−3", "2.5", dollars and cents "8.30", or a fraction
+// "5⁄12".
+std::optional<double> readShown(const std::string& text) {
+    static const std::regex number("(\u2212)?(\\d+)(\\.\\d+)?");
+    static const std::regex fraction("(\\d+)\u2044(\\d+)");
+    std::smatch m;
+    if (std::regex_match(text, m, fraction))
+        return std::stod(m[1].str()) / std::stod(m[2].str());
+    if (!std::regex_match(text, m, number))
+        return std::nullopt;
+    // At most three decimal places.
+    if (m[3].matched && m[3].length() > 4)
+        return std::nullopt;
+    const double v = std::stod(m[2].str() + m[3].str());
+    return m[1].matched ? -v : v;
 }
 
 bool allSame(const std::vector<double>& v) {
@@ -473,7 +478,9 @@ TEST_P(Generators, ExactlyOneChoiceFitsTheRule) {
                     EXPECT_EQ(*item.choices[i].text, values[i].get<std::string>());
                 }
                 if (item.choices[i].text && values[i].is_number()) {
-                    EXPECT_EQ(*item.choices[i].text, shownNumber(values[i].get<double>()));
+                    const auto read = readShown(*item.choices[i].text);
+                    ASSERT_TRUE(read) << *item.choices[i].text;
+                    EXPECT_NEAR(*read, values[i].get<double>(), 1e-9) << *item.choices[i].text;
                 }
             }
             EXPECT_EQ(fits, 1) << rule.dump();

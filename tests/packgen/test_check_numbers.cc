@@ -311,6 +311,28 @@ TEST(WordProblem, SolvedFromItsWording) {
         {"Mia is four times as old as Theo. In 2 years, Mia will be three times as old as Theo. "
          "How old is Theo now?",
          "ages", 4},
+        {"Ivy had a bag of shells. She gave one third of them to Sam and one fourth of them to "
+         "a friend. What fraction of the shells does Ivy have left?",
+         "fraction-left-two", 5.0 / 12},
+        {"117 students and 9 adults are going on a trip. Each bus holds 40 people. How many "
+         "buses are needed?",
+         "buses", 4},
+        {"Rosa practiced the piano from 3:35 to 4:05 and again from 5:45 to 6:30. How many "
+         "minutes did Rosa practice in all?",
+         "practice-times", 75},
+        {"Leo has 14 pencils. Ava has three times as many pencils as Leo. Zoe has 17 fewer "
+         "pencils than Ava. How many pencils do the three of them have together?",
+         "chain-together", 81},
+        {"Eli had some money. He spent 12 dollars on a book, then gave half of what was left to "
+         "Ben, and then earned 7 dollars. Now he has 17 dollars. How many dollars did Eli have at "
+         "first?",
+         "backwards-three", 32},
+        {"Mia bakes 6 trays of 9 muffins. She packs them in boxes of 4 and sells only the full "
+         "boxes, at 2.50 dollars a box. How many dollars does Mia get?",
+         "boxes-sold", 32.5},
+        {"A garden is a rectangle 20 feet long. The fence all the way around it is 74 feet long. "
+         "What is the area of the garden, in square feet?",
+         "perimeter-area", 340},
         // A name that changes midway is another story; an unknown story is not guessed at.
         {"Leo has 7 balls. He gets 2 more. Which picture shows how many balls Mia has now?", "", 0},
         {"Leo has 7 balls and eats 2 of them. How many are left?", "", 0},
@@ -327,8 +349,8 @@ TEST(WordProblem, SolvedFromItsWording) {
 }
 
 // The checker holds arithmetic reasoning to its level: a wrong key, an easy story in the
-// hardest difficulty of grades 6-8, a kind of number or a size the level does not use, and a
-// question two grades apart all fail.
+// hardest difficulty of grades 6-8, a kind of number or a size the level does not use, a kind
+// of story another grade tells, and a question two grades apart all fail.
 TEST(WordProblem, HeldToTheLevelAndTheKey) {
     const std::string easy =
         "Zoe has 8 marbles. Ben has 5 marbles. How many more marbles does Zoe have than Ben?";
@@ -340,6 +362,11 @@ TEST(WordProblem, HeldToTheLevelAndTheKey) {
         "many degrees warmer was the highest than the lowest?";
     const std::string big = "Zoe has 480 marbles. Ben has 25 marbles. How many more marbles "
                             "does Zoe have than Ben?";
+    const std::string area = "A garden is a rectangle 10 feet long. The fence all the way around "
+                             "it is 34 feet long. What is the area of the garden, in square feet?";
+    const std::string fractionLeft =
+        "Ivy had a bag of shells. She gave one third of them to Sam and one fourth of them to a "
+        "friend. What fraction of the shells does Ivy have left?";
     struct Case {
         const char* slug;
         int difficulty;
@@ -357,6 +384,23 @@ TEST(WordProblem, HeldToTheLevelAndTheKey) {
         {"olsat-f", 1, temperature, {"22", "6", "14", "21", "23"}, "A", ""},
         {"olsat-d", 1, temperature, {"22", "6", "14", "21", "23"}, "A", "number-kinds"},
         {"olsat-d", 1, big, {"455", "505", "25", "454", "456"}, "A", "number-range"},
+        // Grades 4-5 tell their own stories: grade 3's easiest is not one of them, and their
+        // hardest is not grade 3's; an answer left as a fraction is read as one.
+        {"olsat-e", 5, area, {"140", "170", "7", "70", "17"}, "D", ""},
+        {"olsat-e", 1, easy, {"13", "3", "2", "5", "4"}, "B", "story-kind"},
+        {"olsat-d", 5, area, {"140", "170", "7", "70", "17"}, "D", "story-kind"},
+        {"olsat-e",
+         4,
+         fractionLeft,
+         {"7\u204412", "5\u204412", "3\u20444", "5\u20447", "2\u20443"},
+         "B",
+         ""},
+        {"olsat-e",
+         4,
+         fractionLeft,
+         {"7\u204412", "5\u204412", "3\u20444", "5\u20447", "2\u20443"},
+         "A",
+         "solve"},
     };
     for (const auto& c : cases) {
         const Json item =

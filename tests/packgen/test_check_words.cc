@@ -69,7 +69,9 @@ TEST(CheckWords, GrammarOfOneAndOfPluralSubjects) {
         {"Zoe has 1 pears.", true},        {"There is 1 apples on the plate.", true},
         {"Zoe has 1 pear.", false},        {"She bought 1 glass and 1 bus.", false},
         {"1 of the boxes is red.", false}, {"Omar had 1 puppies.", true},
-        {"Which one grows?", false},       {"It costs 1 dollar.", false}};
+        {"Which one grows?", false},       {"It costs 1 dollar.", false},
+        {"It costs 8.1 dollars.", false},  {"It costs 1 dollars, not 8.1.", true},
+        {"Add 21 pears.", false},          {"Take 1 dollars.", true}};
     for (const auto& [text, bad] : onePlural)
         EXPECT_EQ(!onePlusPlural(text).empty(), bad) << text;
     const std::vector<std::pair<std::string, bool>> agreement{

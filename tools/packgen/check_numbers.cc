@@ -53,6 +53,19 @@ std::optional<double> readNumber(std::string s) {
     return negative ? -v : v;
 }
 
+// A number or a fraction with the fraction slash: "12", "2.5", "5⁄12".
+std::optional<double> readNumberOrFraction(const std::string& s) {
+    if (auto v = readNumber(s))
+        return v;
+    const std::string slash = "\u2044";
+    if (const auto at = s.find(slash); at != std::string::npos) {
+        const auto num = readNumber(s.substr(0, at)), den = readNumber(s.substr(at + slash.size()));
+        if (num && den && *den != 0)
+            return *num / *den;
+    }
+    return std::nullopt;
+}
+
 std::vector<double> numbersOf(const Json& v) {
     std::vector<double> out;
     if (v.is_number())
@@ -118,7 +131,7 @@ std::vector<std::optional<double>> choiceValues(const Json& item) {
     for (const auto& ch : item.at("choices")) {
         std::optional<double> v;
         if (ch.contains("text"))
-            v = readNumber(ch.value("text", ""));
+            v = readNumberOrFraction(ch.value("text", ""));
         else if (i < values.size() && values[i].is_number())
             v = values[i].get<double>();
         out.push_back(v);
@@ -535,15 +548,7 @@ std::vector<std::string> tokensOf(const std::string& text) {
 }
 
 std::optional<double> literal(const std::string& t) {
-    if (auto v = readNumber(t))
-        return v;
-    const std::string slash = "⁄";
-    if (auto at = t.find(slash); at != std::string::npos) {
-        auto num = readNumber(t.substr(0, at)), den = readNumber(t.substr(at + slash.size()));
-        if (num && den && *den != 0)
-            return *num / *den;
-    }
-    return std::nullopt;
+    return readNumberOrFraction(t);
 }
 
 // term := factor ((× | ÷) factor)*; expr := term ((+ | −) term)*
@@ -626,7 +631,7 @@ void unknownsOf(const Expr& e, std::set<std::string>& out) {
 // changes, and the working a child does to answer it, written from the wording alone. Gaps:
 //   {#} a number ("12", "−8", "2.5")      {F} a fraction in words ("one third", "half")
 //   {C} a coin ("dimes": its cents)          {X} "twice", "three times"...: the factor
-//   {t} a clock time ("7:45": minutes)      {N} {M} names, the same name wherever repeated
+//   {t} a clock time ("7:45": minutes)      {N} {M} {O} names, the same name wherever repeated
 //   {P} {p} He/She, he/she   {H} his/her   {T} the things   {s} a plural s that may be left out
 struct StoryShape {
     const char* name;
@@ -662,10 +667,6 @@ const std::vector<StoryShape>& storyShapes() {
         {"fewer-than",
          "{N} has {#} {T}. {M} has {#} fewer than {N}. Which picture shows how many {T} {M} has?",
          1, [](const Nums& v) { return v[0] - v[1]; }},
-        {"plates",
-         "There are {#} plates. Each plate has {#} {T}. Which picture shows how many {T} there "
-         "are in all?",
-         1, [](const Nums& v) { return v[0] * v[1]; }},
         {"gave-then-got",
          "{N} had {#} {T}. {P} gave {#} away and then got {#} more. Which picture shows how many "
          "{T} {N} has now?",
@@ -678,10 +679,6 @@ const std::vector<StoryShape>& storyShapes() {
          "{N} had some {T}. {P} gave {#} away, then got {#} more, and now has {#}. Which picture "
          "shows how many {T} {N} had at first?",
          2, [](const Nums& v) { return v[2] - v[1] + v[0]; }},
-        {"at-first-heard",
-         "{N} had some {T}. {P} gave {#} away and has {#} left. Which picture shows how many {T} "
-         "{N} had at first?",
-         1, [](const Nums& v) { return v[1] + v[0]; }},
         // read by grades 3 to 5
         {"how-many-more",
          "{N} has {#} {T}. {M} has {#} {T}. How many more {T} does {N} have than {M}?", 1,
@@ -734,6 +731,71 @@ const std::vector<StoryShape>& storyShapes() {
          "{N} had {#} {T}. {P} gave {F} of them to {M} and {#} to a friend. How many {T} does {N} "
          "have left?",
          3, [](const Nums& v) { return v[0] - v[0] * v[1] - v[2]; }},
+        // read by grades 4 and 5
+        {"fence-around",
+         "A garden is a rectangle {#} feet long and {#} feet wide. How many feet of fence are "
+         "needed to go all the way around it?",
+         2, [](const Nums& v) { return 2 * (v[0] + v[1]); }},
+        {"ribbon-inches",
+         "A ribbon is {#} feet long. {N} cuts off {#} inches of it. How many inches of ribbon are "
+         "left?",
+         2, [](const Nums& v) { return 12 * v[0] - v[1]; }},
+        {"quarts-cups",
+         "{N} has {#} quarts of milk. There are {#} cups in a quart. {P} uses {#} cups of the "
+         "milk in a recipe. How many cups of milk are left?",
+         2, [](const Nums& v) { return v[0] * v[1] - v[2]; }},
+        {"average",
+         "{N}'s scores on four tests were {#}, {#}, {#} and {#}. What was {H} average score?", 2,
+         [](const Nums& v) { return (v[0] + v[1] + v[2] + v[3]) / 4; }},
+        {"times-fewer",
+         "{N} has {#} {T}. {M} has {X} as many {T} as {N}. {O} has {#} fewer {T} than {M}. How "
+         "many {T} does {O} have?",
+         2, [](const Nums& v) { return v[1] * v[0] - v[2]; }},
+        {"practice-hours",
+         "{N} practices the piano for {#} minutes every day. How many hours does {p} practice in "
+         "{#} days?",
+         2, [](const Nums& v) { return v[0] * v[1] / 60; }},
+        {"money-change",
+         "{N} buys {#} sandwiches at {#} dollars each and a juice for {#} dollars. {P} pays with "
+         "a {#} dollar bill. How many dollars of change does {N} get?",
+         3, [](const Nums& v) { return v[3] - (v[0] * v[1] + v[2]); }},
+        {"buses",
+         "{#} students and {#} adults are going on a trip. Each bus holds {#} people. How many "
+         "buses are needed?",
+         3, [](const Nums& v) { return std::ceil((v[0] + v[1]) / v[2]); }},
+        {"practice-times",
+         "{N} practiced the piano from {t} to {t} and again from {t} to {t}. How many minutes did "
+         "{N} practice in all?",
+         3, [](const Nums& v) { return (v[1] - v[0]) + (v[3] - v[2]); }},
+        {"rug-floor",
+         "A floor is a rectangle {#} feet long and {#} feet wide. A rug {#} feet long and {#} feet "
+         "wide lies on it. How many square feet of the floor does the rug not cover?",
+         3, [](const Nums& v) { return v[0] * v[1] - v[2] * v[3]; }},
+        {"fraction-left-two",
+         "{N} had a bag of {T}. {P} gave {F} of them to {M} and {F} of them to a friend. What "
+         "fraction of the {T} does {N} have left?",
+         3, [](const Nums& v) { return 1 - v[0] - v[1]; }},
+        {"spent-two-fractions",
+         "{N} had {#} dollars. {P} spent {F} of it on a book and {F} of it on a game. How many "
+         "dollars does {N} have left?",
+         3, [](const Nums& v) { return v[0] * (1 - v[1] - v[2]); }},
+        {"chain-together",
+         "{N} has {#} {T}. {M} has {X} as many {T} as {N}. {O} has {#} fewer {T} than {M}. How "
+         "many {T} do the three of them have together?",
+         3, [](const Nums& v) { return v[0] + v[1] * v[0] + (v[1] * v[0] - v[2]); }},
+        {"perimeter-area",
+         "A garden is a rectangle {#} feet long. The fence all the way around it is {#} feet "
+         "long. What is the area of the garden, in square feet?",
+         3, [](const Nums& v) { return v[0] * (v[1] / 2 - v[0]); }},
+        {"backwards-three",
+         "{N} had some money. {P} spent {#} dollars on a book, then gave half of what was left to "
+         "{M}, and then earned {#} dollars. Now {p} has {#} dollars. How many dollars did {N} "
+         "have at first?",
+         3, [](const Nums& v) { return (v[2] - v[1]) * 2 + v[0]; }},
+        {"boxes-sold",
+         "{N} bakes {#} trays of {#} muffins. {P} packs them in boxes of {#} and sells only the "
+         "full boxes, at {#} dollars a box. How many dollars does {N} get?",
+         4, [](const Nums& v) { return std::floor(v[0] * v[1] / v[2]) * v[3]; }},
         // read by grades 6 to 8
         {"temperature",
          "At 6 a.m. the temperature was {#} degrees. By noon it had risen {#} degrees. By "
@@ -871,6 +933,7 @@ const std::vector<CompiledShape>& compiledShapes() {
                         break;
                     case 'N':
                     case 'M':
+                    case 'O':
                         if (names.count(g)) {
                             re += "\\" + std::to_string(names[g]);
                         } else {
@@ -1125,13 +1188,18 @@ std::string checkStory(const Json& item) {
     if (!solved)
         return why;
     const double answer = solved->answer;
-    if (std::abs(answer * 100 - std::round(answer * 100)) > 1e-6)
-        return "the story's answer, " + std::to_string(answer) + ", is not in whole cents";
     const auto values = choiceValues(item);
     std::vector<std::string> hits;
+    bool asFraction = false;
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (values[i] && std::abs(*values[i] - answer) < 1e-6 * std::max(1.0, std::abs(answer)))
+        if (values[i] && std::abs(*values[i] - answer) < 1e-6 * std::max(1.0, std::abs(answer))) {
             hits.push_back(item.at("choices")[i].value("id", "?"));
+            asFraction =
+                item.at("choices")[i].value("text", "").find("\u2044") != std::string::npos;
+        }
+    // An answer is a whole number of cents, or a part of a whole written as a fraction.
+    if (!asFraction && std::abs(answer * 100 - std::round(answer * 100)) > 1e-6)
+        return "the story's answer, " + std::to_string(answer) + ", is not in whole cents";
     if (hits.size() != 1)
         return "the story works out to " + std::to_string(answer) + ", which " +
                std::to_string(hits.size()) + " choices show";
@@ -1297,7 +1365,7 @@ WordReport checkNumbers(const PackView& pack) {
                         shown.largest = std::max(shown.largest, std::abs(v)),
                         shown.kinds |= dm::whole;
             int steps = -1;
-            std::string why;
+            std::string why, story;
             if (key == "number_analogies")
                 why = checkAnalogy(item, steps);
             else if (key == "number_matrix")
@@ -1309,9 +1377,11 @@ WordReport checkNumbers(const PackView& pack) {
             else if (key == "arithmetic_reasoning") {
                 // Solved from the story's wording; the steps are those its kind of story asks.
                 std::string unread;
-                if (const auto story =
-                        solveStory(item.value("stem", Json::object()).value("text", ""), unread))
-                    steps = story->steps;
+                if (const auto solved =
+                        solveStory(item.value("stem", Json::object()).value("text", ""), unread)) {
+                    steps = solved->steps;
+                    story = solved->shape;
+                }
                 if (const std::string solved = checkStory(item); !solved.empty())
                     add(r, key, {pack.slug, id, "solve", solved});
             } else if (ruleOf(item).contains("expr"))
@@ -1330,9 +1400,16 @@ WordReport checkNumbers(const PackView& pack) {
             ++count;
             if (shown.kinds & dm::kNotWhole)
                 ++showing;
-            const dm::Bounds* b = dm::boundsFor(key, family, d);
+            const dm::Bounds* b = dm::boundsFor(key, family, d, grade);
             if (!b)
                 continue;
+            if (!story.empty() && !b->stories.empty() &&
+                std::find(b->stories.begin(), b->stories.end(), story) == b->stories.end())
+                add(r, key,
+                    {pack.slug, id, "story-kind",
+                     "tells a " + story + " story, which difficulty " + std::to_string(d) +
+                         " of grade " + std::to_string(grade) + " (" + dm::familyName(family) +
+                         ") does not tell"});
             if (shown.kinds & ~b->kinds)
                 add(r, key,
                     {pack.slug, id, "number-kinds",
@@ -1350,7 +1427,7 @@ WordReport checkNumbers(const PackView& pack) {
                          std::to_string(b->minSteps) + " to " + std::to_string(b->maxSteps)});
         }
         for (const auto& [d, counts] : notWhole) {
-            const dm::Bounds* b = dm::boundsFor(key, family, d);
+            const dm::Bounds* b = dm::boundsFor(key, family, d, grade);
             if (b && counts.second > 0 && counts.first * 100 < b->notWholePercent * counts.second)
                 add(r, key,
                     {pack.slug, key, "number-kinds",

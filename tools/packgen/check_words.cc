@@ -533,8 +533,9 @@ int wordBand(const std::string& word) {
 }
 
 std::string onePlusPlural(const std::string& text) {
-    // Only the numeral: "which one grows" is a pronoun and a verb.
-    static const std::regex one(R"(\b(1) ([a-z]+)\b)");
+    // Only the numeral: "which one grows" is a pronoun and a verb. A 1 after a decimal point
+    // ends a decimal ("8.1 dollars"), which is plural.
+    static const std::regex one(R"((?:^|[^\w.,])(1) ([a-z]+)\b)");
     static const std::set<std::string> singularS{
         "bus",  "glass", "class", "dress", "grass", "cactus", "octopus", "walrus", "circus",
         "lens", "is",    "was",   "has",   "does",  "gas",    "plus",    "less",   "minus",
@@ -552,7 +553,7 @@ std::string onePlusPlural(const std::string& text) {
         const bool stem3 = w.ends_with("ies") && wordBand(w.substr(0, w.size() - 3) + "y") > 0;
         if (wordBand(stem1) > 0 || (w.ends_with("es") && wordBand(stem2) > 0) || stem3 ||
             !wordListInstalled())
-            return it->str();
+            return "1 " + w;
     }
     return "";
 }
