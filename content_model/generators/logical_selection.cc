@@ -1,9 +1,11 @@
 // Logical selection: who is tallest, oldest or fastest, worked out from a few comparisons.
 // Rule recorded in extra "rule" (see answer_rule.h):
-//   {"kind":"word","key":W,"values":[choice texts],"order":[names from most to least],
-//    "facts":[[more, less]...],"ask":"most"|"least"|"second"}
-//   Each fact says its first name has more of the quality than its second; the facts link every
-//   name in one chain, so "order" is the only order they allow. W is the name asked about.
+//   {"kind":"word","key":W,"values":[choice texts],"groups":[[names]...from most to least],
+//    "facts":[[more, less]...],"ask":{"end":"most"|"least","rank":R},"quality":Q}
+//   Each fact says its first name has more of the quality than its second; a fact joins each
+//   name of a group to each name of the next, so the order within a group of two is left open.
+//   W, the name asked about (R-th from the asked end), is a group of one. Every choice is one
+//   of the five people the facts compare.
 // Other items ask what a thing always has ("A garden always has:"), recorded as
 //   {"kind":"word","key":W,"values":[...],"thing":T,"always":W,"often":[choices it may lack]}
 //   Every wrong choice is something the thing often has but can be without, and not one a child
@@ -144,7 +146,7 @@ const std::vector<Always> kAlways{
 class LogicalSelection : public SectionGenerator {
 public:
     std::string key() const override { return "logical_selection"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Logical Selection", Battery::verbal,
@@ -154,18 +156,27 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const int d = std::clamp(difficulty, 1, 5);
-        const double f = kit::levelFraction(pack);
         // Half of the items ask what a thing always has: the older the level, the further into
         // the table of ideas. Packs two levels apart use parts of it that do not overlap.
         if (seed % 2 == 1)
             return makeAlways(pack, d, seed / 2);
-        // More people and mixed-up facts as difficulty and level rise.
-        const int people = std::min(6, 3 + (d - 1) / 2 + (f > 0.5 && d >= 3 ? 1 : 0));
+        return makeChain(pack, d, seed);
+    }
+
+private:
+    // Five people compared, every one of them a choice. Stages, easy to hard:
+    //   1 the line told from one end in that end's words ("taller" from the top), that end asked;
+    //   2 the same telling, the other end asked;
+    //   3 the facts mixed up, all said one way, either end asked;
+    //   4 mixed up, each fact said its own way ("taller" or "shorter"), either end asked;
+    //   5 as 4, asked second from an end;
+    //   6 as 4, but the facts leave two people in either order; asked the place they fix next
+    //     to that pair;
+    //   7 as 6, asked the middle ("third tallest") counted from an end past a pair left open.
+    // Grade 3 climbs stages 1-5 with difficulty, grades 4-5 stages 2-6, grades 6-8 stages 3-7.
+    Generated makeChain(const PackContext& pack, int d, std::uint64_t seed) const {
+        const int stage = d + (pack.level == "D" ? 0 : pack.level == "E" ? 1 : 2);
         Rng rng = kit::rngFor(seed, key() + "/" + pack.level + "/" + std::to_string(d));
-        const auto picks = rng.sample(static_cast<int>(kNames.size()), people);
-        std::vector<std::string> order;
-        for (int i : picks)
-            order.push_back(kNames[i]);
         // Grade 3 compares height, age, speed, size, mood and cleanliness; grades 6-8 weight,
         // strength, loudness, wealth, tidiness and hunger; grades 4-5 any of them, so packs two
         // grades apart never ask the same chain.
@@ -175,76 +186,132 @@ public:
                                 : std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
         const Quality& qual = kQualities[mine[rng.below(mine.size())]];
 
-        // Facts between neighbours in the order, some said the other way round ("less than").
+        // Groups from most to least: everyone in a group has more than everyone in the next,
+        // and two in one group are left in either order.
+        std::vector<int> sizes{1, 1, 1, 1, 1};
+        if (stage == 6)
+            sizes = rng.pick(std::vector<std::vector<int>>{
+                {2, 1, 1, 1}, {1, 2, 1, 1}, {1, 1, 2, 1}, {1, 1, 1, 2}});
+        else if (stage >= 7) // the middle counted past a pair
+            sizes = rng.pick(std::vector<std::vector<int>>{{2, 1, 1, 1}, {1, 1, 1, 2}, {2, 1, 2}});
+        const auto picks = rng.sample(static_cast<int>(kNames.size()), 5);
+        std::vector<std::vector<std::string>> groups;
+        std::vector<std::string> line; // everyone from most to least, pairs in either order
+        std::vector<int> sizeAt;       // the size of the group holding each place of the line
+        for (int size : sizes) {
+            groups.emplace_back();
+            for (int k = 0; k < size; ++k) {
+                line.push_back(kNames[picks[line.size()]]);
+                groups.back().push_back(line.back());
+                sizeAt.push_back(size);
+            }
+        }
+        const int n = static_cast<int>(line.size());
+
+        // The place asked, 0 for the most, and the end it is counted from: the nearer one, or
+        // either for the middle.
+        int place = 0;
+        const bool fromTop = rng.chance(0.5);
+        if (stage <= 2)
+            place = (stage == 1) == fromTop ? 0 : n - 1;
+        else if (stage <= 4)
+            place = fromTop ? 0 : n - 1;
+        else if (stage == 5)
+            place = fromTop ? 1 : n - 2;
+        else if (stage == 6) {
+            // A place the facts fix right next to the pair they leave open.
+            std::vector<int> nextToPair;
+            for (int p = 0; p < n; ++p)
+                if (sizeAt[p] == 1 &&
+                    ((p > 0 && sizeAt[p - 1] == 2) || (p + 1 < n && sizeAt[p + 1] == 2)))
+                    nextToPair.push_back(p);
+            place = rng.pick(nextToPair);
+        } else
+            place = n / 2;
+        bool askTop = place * 2 + 1 < n || (place * 2 + 1 == n && fromTop);
+        if (stage >= 7 && sizeAt.front() != sizeAt.back())
+            askTop = sizeAt.front() == 2; // counted from the end the pair is at
+        const int rank = askTop ? place + 1 : n - place;
+
+        // Every fact between neighbouring groups: more first, less second.
         std::vector<std::pair<std::string, std::string>> facts;
-        for (std::size_t i = 0; i + 1 < order.size(); ++i)
-            facts.push_back({order[i], order[i + 1]});
-        // Facts told out of order from difficulty 2: backwards, then mixed up.
-        if (d == 2)
-            std::reverse(facts.begin(), facts.end());
-        else if (d >= 3)
-            rng.shuffle(facts);
-        // Difficulty 1 asks for the end of the line the facts name ("taller", the tallest).
-        // Difficulty 2 turns one thing round: it asks for the other end, or says every fact the
-        // other way round ("shorter than") and asks for the tallest. From difficulty 3 either
-        // end is asked; at 3 the facts are all said one way, from 4 each its own way.
-        const bool askLeast = d >= 3 ? rng.chance(0.5) : d == 2 && rng.chance(0.5);
-        const bool allReversed = d == 3 ? rng.chance(0.5) : d == 2 && !askLeast;
+        for (std::size_t g = 0; g + 1 < groups.size(); ++g)
+            for (const auto& a : groups[g])
+                for (const auto& b : groups[g + 1])
+                    facts.push_back({a, b});
+        // How each fact is said: true for "a is taller than b", false for "b is shorter than a".
+        std::vector<bool> saidMore(facts.size(), true);
+        if (stage <= 2) {
+            // Told from one end: from the top in "taller", from the bottom in "shorter".
+            if (!fromTop) {
+                std::reverse(facts.begin(), facts.end());
+                saidMore.assign(facts.size(), false);
+            }
+        } else {
+            // Never by chance in the told order, from either end.
+            const auto inOrder = facts;
+            auto reversed = facts;
+            std::reverse(reversed.begin(), reversed.end());
+            do
+                rng.shuffle(facts);
+            while (facts == inOrder || facts == reversed);
+            if (stage == 3) {
+                saidMore.assign(facts.size(), rng.chance(0.5));
+            } else {
+                for (std::size_t i = 0; i < facts.size(); ++i)
+                    saidMore[i] = rng.chance(0.5);
+                if (std::count(saidMore.begin(), saidMore.end(), true) == 0 ||
+                    std::count(saidMore.begin(), saidMore.end(), false) == 0) {
+                    const std::size_t i = rng.below(saidMore.size());
+                    saidMore[i] = !saidMore[i];
+                }
+            }
+        }
         std::string stem;
-        for (const auto& [a, b] : facts) {
-            if (allReversed || (d >= 4 && rng.chance(0.5)))
-                stem += b + " is " + qual.less + " than " + a + ". ";
-            else
-                stem += a + " is " + qual.more + " than " + b + ". ";
+        for (std::size_t i = 0; i < facts.size(); ++i) {
+            const auto& [a, b] = facts[i];
+            stem += saidMore[i] ? a + " is " + qual.more + " than " + b + ". "
+                                : b + " is " + qual.less + " than " + a + ". ";
         }
-        std::string ask = "most";
-        std::string question = std::string("Who is the ") + qual.most + "?";
-        std::string answer = order.front();
-        if (askLeast) {
-            ask = "least";
-            question = std::string("Who is the ") + qual.least + "?";
-            answer = order.back();
-        }
-        if (d == 5 && people >= 4) {
-            ask = "second";
-            question = std::string("Who is the second ") + qual.most + "?";
-            answer = order[1];
-        }
+        static const char* ordinals[] = {"", "", "second ", "third "};
+        const std::string asked = ordinals[rank] + std::string(askTop ? qual.most : qual.least);
+        const std::string answer = line[place];
+
         std::vector<std::string> wrong;
-        for (const auto& n : order)
-            if (n != answer)
-                wrong.push_back(n);
-        for (const auto& n : kNames)
-            if (wrong.size() + 1 < static_cast<std::size_t>(pack.choices) &&
-                std::find(order.begin(), order.end(), n) == order.end())
-                wrong.push_back(n);
+        for (const auto& who : line)
+            if (who != answer)
+                wrong.push_back(who);
         rng.shuffle(wrong);
-        wrong.resize(pack.choices - 1);
+        wrong.resize(std::min<std::size_t>(wrong.size(), pack.choices - 1));
 
         Generated out;
         Item& item = out.item =
             kit::startItem(pack, key(), Battery::verbal, d, {"logical reasoning", "ordering"});
-        item.stem.text = stem + question;
+        item.stem.text = stem + "Who is the " + asked + "?";
         const std::string letter =
             kit::placeChoices(item, {answer, "", nullptr}, kit::asTextChoices(wrong), rng);
+        std::vector<std::string> told;
+        for (const auto& g : groups)
+            told.push_back(g.size() == 1 ? g[0]
+                                         : g[0] + " and " + g[1] + " (the facts do not say which " +
+                                               "of them is " + qual.more + ")");
         item.explanation.text = kit::explain(
-            "Put the facts in one line, from " + std::string(qual.most) + " to " + qual.least +
-                ": " + kit::joinWords(order) + ". " + answer + " is the " +
-                (ask == "second"  ? std::string("second ") + qual.most
-                 : ask == "least" ? qual.least
-                                  : qual.most) +
-                ".",
+            "Put the facts in order, from " + std::string(qual.most) + " to " + qual.least + ": " +
+                kit::joinWords(told, groups.size() == line.size() ? ", " : ", then ") + ". " +
+                answer + " is the " + asked + ".",
             letter);
         Json factList = Json::array();
         for (const auto& [a, b] : facts)
             factList.push_back({a, b});
-        item.extra["rule"] = kit::wordRuleFor(
-            item, answer,
-            {{"order", order}, {"facts", factList}, {"ask", ask}, {"quality", qual.more}});
+        item.extra["rule"] =
+            kit::wordRuleFor(item, answer,
+                             {{"groups", groups},
+                              {"facts", factList},
+                              {"ask", {{"end", askTop ? "most" : "least"}, {"rank", rank}}},
+                              {"quality", qual.more}});
         return out;
     }
 
-private:
     Generated makeAlways(const PackContext& pack, int d, std::uint64_t seed) const {
         // Every difficulty draws from the pack's whole part of the table: the ideas differ in
         // how familiar they are, not in the reasoning asked.

@@ -32,12 +32,18 @@ TEST(CheckLogic, KeyedChoiceIsTheOneTheFactsProve) {
         // Mixed directions, asked from the other end and second from the top.
         {"chain, least",
          item("Ben is shorter than Ana. Cal is shorter than Ben. Who is the shortest?",
-              {"Ana", "Cal", "Ben", "Kai"}, "B"),
+              {"Ana", "Cal", "Ben"}, "B"),
          ""},
         {"chain, second",
          item("Ana is older than Cal. Dee is older than Ana. Ben is younger than Cal. Who is the "
               "second oldest?",
               {"Dee", "Cal", "Ana", "Ben"}, "C"),
+         ""},
+        // Ana and Ben in either order above Cal: Cal's place is fixed all the same.
+        {"pair left open, place fixed",
+         item("Dee is shorter than Cal. Ana is taller than Cal. Eva is shorter than Dee. Cal is "
+              "shorter than Ben. Who is the third tallest?",
+              {"Ana", "Ben", "Cal", "Dee", "Eva"}, "C"),
          ""},
         {"always", item("A garden always has:", {"flowers", "plants", "a fence", "a gate"}, "B"),
          ""},
@@ -46,6 +52,11 @@ TEST(CheckLogic, KeyedChoiceIsTheOneTheFactsProve) {
          item("Ana is taller than Ben. Cal is taller than Ben. Who is the tallest?",
               {"Ana", "Ben", "Cal"}, "A"),
          "is not forced"},
+        // Kai is ruled out without reading the facts.
+        {"choice the facts never mention",
+         item("Ana is taller than Ben. Ben is taller than Cal. Who is the tallest?",
+              {"Ana", "Kai", "Ben", "Cal"}, "A"),
+         "choice B names \"Kai\", whom the facts never mention"},
         {"keyed wrong end",
          item("Ana is taller than Ben. Ben is taller than Cal. Who is the tallest?",
               {"Ana", "Ben", "Cal"}, "C"),

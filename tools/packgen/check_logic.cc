@@ -181,6 +181,7 @@ LogicReading readChain(const Json& item, const std::vector<std::string>& sentenc
     for (const auto& ch : item.at("choices")) {
         const std::string who = ch.value("text", "");
         if (!below.count(who)) {
+            r.strangers.push_back(r.truths.size());
             r.truths.push_back(Truth::open);
             r.why.push_back("the facts say nothing of " + quoted(who));
             continue;
@@ -378,6 +379,12 @@ std::string checkLogicItem(const Json& item) {
     if (!r.contradiction.empty())
         return r.contradiction;
     const Json& choices = item.at("choices");
+    if (!r.strangers.empty()) {
+        const Json& stranger = choices[r.strangers.front()];
+        return "choice " + stranger.value("id", "") + " names " +
+               quoted(stranger.value("text", "")) +
+               ", whom the facts never mention: it is ruled out unread";
+    }
     const std::string answer = item.value("answer", "");
     std::vector<std::size_t> proved;
     std::optional<std::size_t> keyed;

@@ -23,6 +23,9 @@ struct LogicReading {
     std::string contradiction;    // facts that cannot all be true, said how; "" when they can
     std::vector<Truth> truths;    // one for each choice, in choice order
     std::vector<std::string> why; // for each choice, what the facts say of it
+    // Choices of a comparison item naming someone the facts never mention, by index: a child
+    // drops them unread, so they are no choice at all.
+    std::vector<std::size_t> strangers;
 };
 
 // Whether items of this section are read here.
