@@ -238,6 +238,7 @@ struct WordRow {
     int maxSteps;
     int minWordBand;
     int maxWordBand;
+    const char* forms = nullptr; // space separated; none: every form
 };
 
 constexpr WordRow kWords[] = {
@@ -265,43 +266,65 @@ constexpr WordRow kWords[] = {
     {"antonyms", Family::middle, 3, "opposites of less common words", 1, 1, 20, 95},
     {"antonyms", Family::middle, 4, "opposites of rare words", 1, 1, 20, 95},
     {"antonyms", Family::middle, 5, "opposites of rare words", 1, 1, 20, 95},
-    // sentence_completion (readers)
+    // sentence_completion (readers). Lower difficulties take any one-blank sentence; the top
+    // of each family asks for a clue the child must infer across clauses: a cause (because,
+    // since, therefore, ", so") or a contrast (although, unlike, despite, ", yet"), and at
+    // grades 6-8 difficulty 5 two blanks held by two clues, with pairs of words as choices.
     {"sentence_completion", Family::elementary, 1, "a word that names what the sentence shows", 1,
-     1, 10, 55},
+     1, 10, 55, "plain cause contrast"},
     {"sentence_completion", Family::elementary, 2, "a word that fits the sentence's facts", 1, 1,
-     10, 55},
+     10, 55, "plain cause contrast"},
     {"sentence_completion", Family::elementary, 3, "a describing word from the sentence's clues", 1,
-     1, 10, 60},
+     1, 10, 60, "plain cause contrast"},
     {"sentence_completion", Family::elementary, 4,
-     "a school word from a cause or a contrast in the sentence", 2, 2, 10, 70},
+     "a school word from the sentence's clues, beside wrong words of the same kind that fit the "
+     "grammar",
+     1, 2, 10, 70, "plain cause contrast"},
     {"sentence_completion", Family::elementary, 5,
-     "a school word from a cause or a contrast in the sentence", 2, 2, 10, 80},
-    {"sentence_completion", Family::middle, 1, "a school word from the sentence's clues", 1, 1, 10,
-     80},
-    {"sentence_completion", Family::middle, 2, "a less common word from a cause or a contrast", 2,
-     2, 10, 80},
-    {"sentence_completion", Family::middle, 3, "a less common word from a cause or a contrast", 2,
-     2, 10, 95},
+     "a school word inferred from a cause or a contrast in another clause, beside the word that "
+     "misreads the signal",
+     2, 2, 10, 80, "cause contrast"},
+    {"sentence_completion", Family::middle, 1, "a school word from the sentence's clues", 1, 2, 10,
+     80, "plain cause contrast"},
+    {"sentence_completion", Family::middle, 2, "a less common word from the sentence's clues", 1, 2,
+     10, 80, "plain cause contrast"},
+    {"sentence_completion", Family::middle, 3, "a less common word from the sentence's clues", 1, 2,
+     10, 95, "plain cause contrast"},
     {"sentence_completion", Family::middle, 4,
-     "a rare word from a contrast (although, despite, rather than)", 2, 2, 20, 95},
+     "a rare word inferred from a cause or a contrast (although, despite, rather than)", 2, 2, 20,
+     95, "cause contrast"},
     {"sentence_completion", Family::middle, 5,
-     "a rare word from a contrast, against a tempting word that ignores it", 2, 2, 20, 95},
-    // verbal_analogies (readers)
+     "two blanks, each held by its own clue; only one pair of words fits both", 2, 2, 20, 95,
+     "two_blank"},
+    // verbal_analogies (readers). Sounds, babies and homes are for the bottom of grades 3-5
+    // only; the top of that family and grades 6-8 ask for relations a child must name: what a
+    // thing lacks, a person and a trait, a maker and the work, a group and its members, a
+    // scientist and the subject, cause and effect, degree between rarer words, a whole and
+    // its part.
     {"verbal_analogies", Family::elementary, 1, "a plain relation between everyday words", 1, 1, 10,
-     60},
+     60, "baby_of sound_of lives_in body_use opposite part_of used_to kind_of"},
     {"verbal_analogies", Family::elementary, 2, "a plain relation between everyday words", 1, 1, 10,
-     60},
-    {"verbal_analogies", Family::elementary, 3, "relations of parts, uses and kinds", 1, 1, 10, 70},
-    {"verbal_analogies", Family::elementary, 4, "relations of parts, uses and kinds", 1, 1, 20, 80},
-    {"verbal_analogies", Family::elementary, 5, "harder relations between school words", 1, 1, 20,
-     80},
-    {"verbal_analogies", Family::middle, 1, "relations of parts, uses and kinds", 1, 1, 20, 95},
-    {"verbal_analogies", Family::middle, 2, "harder relations between school words", 1, 1, 20, 95},
-    {"verbal_analogies", Family::middle, 3, "harder relations between less common words", 1, 1, 20,
-     95},
-    {"verbal_analogies", Family::middle, 4, "relations of degree and of workers and their tools", 1,
-     1, 20, 95},
-    {"verbal_analogies", Family::middle, 5, "relations of degree between rare words", 1, 1, 20, 95},
+     60, "baby_of lives_in opposite part_of used_to kind_of works_in same_as"},
+    {"verbal_analogies", Family::elementary, 3, "relations of parts, uses, kinds and materials", 1,
+     1, 10, 70, "part_of used_to kind_of works_in uses made_of same_as more_than opposite"},
+    {"verbal_analogies", Family::elementary, 4,
+     "relations of tools, materials and degree, groups, wholes and their parts", 1, 1, 20, 80,
+     "uses made_of more_than same_as group_of whole_part worker_product"},
+    {"verbal_analogies", Family::elementary, 5,
+     "relations to name: what a thing lacks, a person's trait, a maker's work, cause and effect", 1,
+     1, 20, 80, "lacks trait worker_product cause_effect group_of studies whole_part"},
+    {"verbal_analogies", Family::middle, 1, "relations of tools, materials, groups and makers", 1,
+     1, 20, 95, "uses made_of same_as group_of whole_part worker_product lacks"},
+    {"verbal_analogies", Family::middle, 2,
+     "relations to name between school words: traits, makers, subjects of study", 1, 1, 20, 95,
+     "group_of whole_part worker_product studies lacks trait cause_effect"},
+    {"verbal_analogies", Family::middle, 3, "relations to name between less common words", 1, 1, 20,
+     95, "lacks trait worker_product cause_effect group_of studies whole_part degree"},
+    {"verbal_analogies", Family::middle, 4,
+     "relations to name between rare words, degree among them", 1, 1, 20, 95,
+     "lacks trait worker_product cause_effect group_of studies whole_part degree"},
+    {"verbal_analogies", Family::middle, 5, "relations to name between the rarest words", 1, 1, 35,
+     95, "lacks trait worker_product cause_effect group_of studies whole_part degree"},
     // verbal_classification (readers)
     {"verbal_classification", Family::elementary, 1, "everyday kinds beside a near kind", 1, 1, 10,
      60},
@@ -677,6 +700,12 @@ std::vector<Bounds> build() {
         b.maxSteps = r.maxSteps;
         b.minWordBand = r.minWordBand;
         b.maxWordBand = r.maxWordBand;
+        for (std::string rest = r.forms ? r.forms : ""; !rest.empty();) {
+            const auto space = rest.find(' ');
+            if (space != 0)
+                b.forms.push_back(rest.substr(0, space));
+            rest = space == std::string::npos ? "" : rest.substr(space + 1);
+        }
         out.push_back(b);
     }
     for (const FigureRow& r : kFigures) {

@@ -54,6 +54,11 @@ struct Bounds {
     int notWholePercent = 0; // at least this share of the items shows a kind other than whole
     int maxWordBand = 0;     // verbal sections: rarest frequency band allowed (0: no bound)
     int minWordBand = 0;     // verbal sections: commonest band allowed at this difficulty
+    // Verbal sections: the forms an item may take, by name; empty allows every form. Analogies
+    // name the relation kinds a pair may stand in (part_of, lacks...); sentence completion the
+    // sentence forms a stem may have: plain (the clue sits beside the blank), cause (because,
+    // since, therefore, ", so"), contrast (although, unlike, despite, ", yet"...), two_blank.
+    std::vector<std::string> forms;
     // Nonverbal sections: the least parts a child must hold in mind (pictures in a box, colours
     // of a design, pieces of a figure, holes punched). For them minSteps and maxSteps count the
     // rules: changes along rows and down columns, directions a design changes in, folds made.

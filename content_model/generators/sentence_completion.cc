@@ -2,13 +2,17 @@
 // completes a sentence. Rule recorded in extra "rule" (see answer_rule.h):
 //   {"kind":"word","key":W,"values":[choice texts],"sentence":S}
 //   W is the only choice that makes sense in the blank of S. Picture choices carry the object's
-//   name as their text, so the rule reads the same for pictures.
+//   name as their text, so the rule reads the same for pictures. A sentence of two blanks has
+//   pairs of words as choices ("dull … thrilling") and records them in "keys":[W1,W2].
 #include "content_model/generators/sentence_completion.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/grade_pick.h"
 #include "content_model/generators/objects.h"
 #include "content_model/generators/picture.h"
 #include "content_model/generators/section_kit.h"
+
+#include <algorithm>
 
 namespace qv::gen {
 namespace {
@@ -215,7 +219,9 @@ const std::vector<Sentence> kSpoken{
      {"telescope", "compass", "ladder"}},
 };
 
-// For readers, easy to hard. Each wrong word fits the grammar of the blank but not its meaning.
+// For readers, easy to hard: one blank, for the lower difficulties of each family. Each wrong
+// word fits the grammar of the blank but not its meaning; the first is the most tempting (often
+// the opposite of what the clue asks).
 const std::vector<Sentence> kWritten{
     {"The soup was too ___ to eat, so Mia let it cool.",
      "hot",
@@ -228,6 +234,9 @@ const std::vector<Sentence> kWritten{
      "tired",
      {"taller", "wooden", "invisible", "frozen"}},
     {"A ___ has eight legs and spins a web.", "spider", {"rabbit", "robin", "snail", "horse"}},
+    {"The ___ roared loudly and shook its mane.",
+     "lion",
+     {"mouse", "goldfish", "butterfly", "owl"}},
     {"Ice melts when it gets ___.", "warm", {"dark", "loud", "sticky", "square"}},
     {"The baby bird stayed in its ___ until it could fly.",
      "nest",
@@ -300,25 +309,22 @@ const std::vector<Sentence> kWritten{
      {"eat", "hear", "draw", "smell"}},
     {"The river was too ___ to cross, so we walked to the bridge.",
      "deep",
-     {"bright", "quiet", "soft", "sweet"}},
+     {"shallow", "narrow", "calm", "still"}},
     {"It is ___ to look both ways before you cross the street.",
      "wise",
-     {"silly", "late", "empty", "tasty"}},
-    {"The ___ roared loudly and shook its mane.",
-     "lion",
-     {"mouse", "goldfish", "butterfly", "owl"}},
+     {"foolish", "silly", "rude", "useless"}},
     {"After the storm, a bright ___ appeared in the sky.",
      "rainbow",
-     {"puddle", "shadow", "fence", "anchor"}},
+     {"puddle", "shadow", "thunder", "drizzle"}},
     {"The ___ of the story was a brave knight who saved the town.",
      "hero",
-     {"roof", "price", "weather", "recipe"}},
+     {"villain", "setting", "ending", "title"}},
     {"Omar felt ___ when he could not find his lost dog.",
      "worried",
-     {"delighted", "sleepy", "hungry", "proud"}},
+     {"delighted", "relieved", "calm", "proud"}},
     {"The old bridge was not ___ enough to hold the heavy truck.",
      "strong",
-     {"bright", "quiet", "young", "tasty"}},
+     {"weak", "flimsy", "fragile", "shaky"}},
     {"A compass helps hikers find which ___ to go.",
      "direction",
      {"color", "song", "flavor", "price"}},
@@ -327,91 +333,97 @@ const std::vector<Sentence> kWritten{
      {"purple", "orange", "pink", "black"}},
     {"Lily practiced the piano every day, so her playing ___.",
      "improved",
-     {"melted", "vanished", "shrank", "spilled"}},
+     {"worsened", "weakened", "slowed", "faded"}},
     {"The desert gets very little ___, so only a few plants grow there.",
      "rain",
-     {"sand", "sun", "wind", "heat"}},
+     {"sand", "dust", "wind", "thunder"}},
     {"The museum guide asked us to speak ___ so we would not disturb others.",
      "softly",
      {"loudly", "angrily", "proudly", "quickly"}},
-    {"Max was ___ to share his snack with a friend who had none.",
-     "glad",
-     {"sleepy", "noisy", "broken", "salty"}},
     {"The firefighters ___ the fire before it spread to other houses.",
      "put out",
-     {"lit", "painted", "planted", "sold"}},
+     {"lit", "started", "fed", "fanned"}},
     {"A ___ is a very young child who cannot walk yet.",
      "baby",
-     {"teenager", "grandparent", "teacher", "giant"}},
+     {"toddler", "teenager", "grandparent", "student"}},
     {"The scientist looked at the tiny cells through a ___.",
      "microscope",
      {"telescope", "mirror", "window", "periscope"}},
     {"The ___ light turned red, so all the cars stopped.",
      "traffic",
-     {"candle", "moon", "flash", "star"}},
-    {"Because the test was ___, most of the class finished early.",
-     "easy",
-     {"enormous", "impossible", "noisy", "sticky"}},
+     {"street", "flash", "candle", "porch"}},
     {"The squirrel hid its acorns so it would have food in the ___.",
      "winter",
-     {"ocean", "library", "classroom", "rainbow"}},
+     {"summer", "spring", "morning", "garden"}},
     {"Ruby read the instructions ___ before she began building the model.",
      "carefully",
      {"carelessly", "angrily", "noisily", "hungrily"}},
     {"The boat began to ___ when water poured in through a hole.",
      "sink",
-     {"float higher", "fly", "shine", "grow"}},
+     {"float", "sail", "rise", "glide"}},
     {"The hikers reached the ___ of the mountain and looked at the view.",
      "summit",
-     {"basement", "harbor", "cellar", "valley"}},
+     {"bottom", "cave", "tunnel", "valley"}},
     {"Eli's answer was ___, so the teacher marked it right.",
      "correct",
-     {"crooked", "careless", "empty", "frightened"}},
+     {"wrong", "incorrect", "messy", "careless"}},
     {"To keep the secret, Nina did not ___ it to anyone.",
      "reveal",
      {"hide", "forget", "keep", "guard"}},
     {"The bakery smelled ___ when the bread came out of the oven.",
      "delicious",
-     {"terrible", "silent", "frozen", "empty"}},
+     {"terrible", "awful", "sour", "rotten"}},
+    {"The marathon runner was ___ after crossing the finish line.",
+     "exhausted",
+     {"energetic", "rested", "refreshed", "lively"}},
     {"The two friends ___ about which game to play, but they soon agreed.",
      "argued",
-     {"sneezed", "floated", "melted", "blinked"}},
+     {"agreed", "laughed", "joked", "sang"}},
     {"The ___ sun dried the wet towels in an hour.",
      "blazing",
-     {"gloomy", "frozen", "sleepy", "hidden"}},
-    {"The new student was ___ at first, but soon she made many friends.",
-     "shy",
-     {"famous", "ancient", "enormous", "invisible"}},
+     {"gloomy", "pale", "weak", "faint"}},
     {"The map showed that the town was ___ between two rivers.",
      "located",
      {"invented", "borrowed", "cooked", "repaired"}},
+    {"The librarian asked everyone to ___ their voices in the reading room.",
+     "lower",
+     {"raise", "lift", "strain", "boost"}},
     {"Sam was ___ of the large dog until he learned that it was friendly.",
      "afraid",
-     {"fond", "proud", "tired", "made"}},
+     {"fond", "proud", "jealous", "glad"}},
     {"The recipe said to ___ the eggs and sugar together in a bowl.",
      "mix",
-     {"freeze", "hide", "fold in half", "plant"}},
+     {"freeze", "slice", "peel", "boil"}},
     {"A good leader ___ to what others say before making a choice.",
      "listens",
-     {"sleeps", "melts", "shrinks", "hides"}},
+     {"shouts", "yells", "objects", "complains"}},
+    {"After the long winter, the bare trees began to ___ new leaves.",
+     "sprout",
+     {"shed", "drop", "lose", "rake"}},
     {"The tiny seed would ___ into a huge tree after many years.",
      "develop",
-     {"vanish", "explode", "collapse", "freeze"}},
+     {"shrink", "wither", "vanish", "freeze"}},
     {"The team was ___ after losing the final game by one point.",
      "disappointed",
      {"victorious", "relieved", "delighted", "amused"}},
     {"The detective found an important ___ under the window.",
      "clue",
-     {"recipe", "melody", "rainbow", "holiday"}},
+     {"recipe", "mystery", "lesson", "reward"}},
+    {"The baby bird was too ___ to fly, so it stayed in the nest.",
+     "young",
+     {"old", "strong", "big", "grown"}},
     {"The volcano ___ and sent hot lava down the mountain.",
      "erupted",
-     {"froze", "whispered", "shrank", "slept"}},
+     {"froze", "cooled", "slept", "shrank"}},
     {"The old castle was built ___ years ago, long before cars were invented.",
      "hundreds of",
      {"a few", "ten", "two", "zero"}},
-    {"The campers ___ their tents before it got dark.",
+    {"The campers ___ their tents and crawled inside before it got dark.",
      "pitched",
-     {"swallowed", "poured", "erased", "tickled"}},
+     {"packed", "folded", "rolled up", "forgot"}},
+    {"The hungry puppy ___ its food in just a few seconds.",
+     "gobbled",
+     {"nibbled", "tasted", "sniffed", "ignored"}},
     {"She was ___ to see that her tiny plant had grown a flower.",
      "amazed",
      {"bored", "furious", "ashamed", "exhausted"}},
@@ -420,109 +432,88 @@ const std::vector<Sentence> kWritten{
      {"sprinted", "marched", "hunted", "argued"}},
     {"The path was so ___ that we had to walk in a single line.",
      "narrow",
-     {"wide", "tasty", "noisy", "bright"}},
-    {"Because the water was ___, we could see fish on the bottom of the lake.",
-     "clear",
-     {"muddy", "frozen solid", "boiling", "dark"}},
-    {"The author ___ the book for children who love adventure.",
-     "wrote",
-     {"ate", "painted over", "lost", "forgot"}},
+     {"wide", "broad", "open", "spacious"}},
+    {"Leo ___ the answer because he had no time to work it out.",
+     "guessed",
+     {"calculated", "proved", "checked", "explained"}},
     {"The students were ___ when the fire drill interrupted the quiz.",
      "startled",
-     {"asleep", "bored", "invisible", "frozen"}},
+     {"bored", "calm", "relaxed", "pleased"}},
     {"The ancient ___ showed pictures carved by people long ago.",
      "ruins",
-     {"airport", "robot", "computer", "skyscraper"}},
+     {"skyscraper", "airport", "highway", "mall"}},
     {"The coach ___ the players for working hard during practice.",
      "praised",
      {"scolded", "ignored", "punished", "forgot"}},
+    {"The kitten ___ under the bed when the thunder boomed.",
+     "hid",
+     {"danced", "played", "purred", "stretched"}},
     {"A ___ person always tells the truth.",
      "honest",
-     {"clumsy", "curious", "careless", "nervous"}},
+     {"dishonest", "polite", "friendly", "brave"}},
     {"The heavy rain caused the river to ___ its banks.",
      "overflow",
-     {"dry up", "freeze", "paint", "whisper"}},
-    {"Because the trail was steep and rocky, the hikers moved ___.",
-     "cautiously",
-     {"carelessly", "loudly", "cheerfully", "backward"}},
+     {"dry up", "shrink", "drain", "sink"}},
     {"The old map was so ___ that we could barely read the names of the towns.",
      "faded",
      {"colorful", "new", "huge", "clear"}},
-    {"Instead of throwing the bottles away, our class decided to ___ them.",
-     "recycle",
-     {"waste", "bury", "paint", "break"}},
-    {"The puppy was ___ at first, but soon it played happily with the other dogs.",
-     "shy",
-     {"playful", "hungry", "loud", "spotted"}},
-    {"Even though the test was long, Maya stayed ___ and finished every question.",
-     "focused",
-     {"distracted", "asleep", "absent", "bored"}},
+    {"Lena ___ the heavy box across the floor because she could not lift it.",
+     "dragged",
+     {"carried", "lifted", "tossed", "threw"}},
     {"The two friends had a ___ about whose turn it was, but they soon made up.",
      "disagreement",
-     {"party", "picnic", "contest", "holiday"}},
+     {"party", "picnic", "deal", "game"}},
     {"The bakery's bread was so ___ that people lined up every morning to buy it.",
      "popular",
      {"stale", "unknown", "expensive", "burnt"}},
-    {"Unlike his noisy sister, Ben is usually very ___.",
-     "quiet",
-     {"loud", "tall", "hungry", "messy"}},
     {"The river ___ after a week of heavy rain and covered the road.",
      "flooded",
-     {"dried", "froze", "shrank", "vanished"}},
+     {"drained", "shrank", "dried", "evaporated"}},
+    {"The bread was ___ because it had been left out for a week.",
+     "stale",
+     {"fresh", "warm", "soft", "tasty"}},
     {"The new student felt ___ on the first day because she did not know anyone.",
      "nervous",
-     {"bored", "famous", "proud", "sleepy"}},
-    {"Since the lake had frozen solid, it was ___ to skate on it.",
-     "safe",
-     {"dangerous", "wet", "noisy", "useless"}},
+     {"confident", "relaxed", "proud", "bored"}},
     {"The crowd grew ___ as the final seconds of the close game ticked away.",
      "tense",
      {"sleepy", "bored", "calm", "empty"}},
     {"Grandpa could not make out the tiny print without his ___.",
      "glasses",
-     {"gloves", "boots", "scarf", "keys"}},
-    {"The team lost the first game, but they ___ and won the next three.",
-     "recovered",
-     {"quit", "slept", "cried", "argued"}},
-    {"Because the museum was so ___, we could not see it all in one day.",
-     "enormous",
-     {"tiny", "empty", "quiet", "closed"}},
+     {"gloves", "cane", "slippers", "watch"}},
+    {"The ___ child shared every toy with her little brother.",
+     "generous",
+     {"selfish", "greedy", "stingy", "bossy"}},
     {"The scientist wrote down every ___ she made during the experiment.",
      "observation",
-     {"mistake", "joke", "song", "dream"}},
+     {"joke", "song", "dream", "snack"}},
     {"After the storm, the beach was ___ with seaweed and shells.",
      "littered",
-     {"empty", "painted", "locked", "frozen"}},
+     {"empty", "bare", "clean", "cleared"}},
     {"The fox was too ___ to be caught by the farmer's simple trap.",
      "clever",
      {"slow", "sleepy", "foolish", "tame"}},
+    {"The ice on the pond was too ___ to walk on safely.",
+     "thin",
+     {"thick", "solid", "hard", "strong"}},
     {"Nina ___ her lunch with a friend who had forgotten his, so they both had enough to eat.",
      "shared",
-     {"threw", "hid", "dropped", "ate"}},
+     {"kept", "hid", "ate", "hoarded"}},
     {"The ___ of the mountain was so high that it was hidden in the clouds.",
      "peak",
      {"base", "tunnel", "valley", "cave"}},
-    {"Ava could not choose which book to buy, so she stayed ___ for a long time.",
-     "undecided",
-     {"certain", "sure", "finished", "asleep"}},
     {"The heavy rain made the soccer field too ___ to play on.",
      "muddy",
      {"dusty", "dry", "sunny", "short"}},
     {"A compass helps travelers find which ___ they are going.",
      "direction",
      {"color", "time", "weight", "price"}},
-    {"Although the box looked light, it was actually very ___.",
-     "heavy",
-     {"light", "empty", "small", "thin"}},
     {"Dad ___ the broken vase with glue, and now you can hardly see the cracks.",
      "mended",
      {"smashed", "painted", "sold", "filled"}},
     {"The movie was so ___ that we laughed from beginning to end.",
      "hilarious",
      {"boring", "sad", "frightening", "long"}},
-    {"Because the bridge was ___, the cars had to take a long way around.",
-     "closed",
-     {"open", "new", "crowded", "painted"}},
     {"Our teacher ___ the class for working so quietly during the test.",
      "praised",
      {"scolded", "ignored", "punished", "forgot"}},
@@ -535,12 +526,6 @@ const std::vector<Sentence> kWritten{
     {"The librarian asked us to be ___ so that others could read in peace.",
      "considerate",
      {"rude", "noisy", "careless", "rowdy"}},
-    {"The explorers were running out of food, so they had to ___ what was left.",
-     "ration",
-     {"waste", "sell", "bury", "spill"}},
-    {"The twins look alike, but their personalities are very ___.",
-     "different",
-     {"similar", "identical", "same", "alike"}},
     {"The spider waited ___ in its web for an insect to fly by.",
      "patiently",
      {"noisily", "angrily", "quickly", "rudely"}},
@@ -556,9 +541,6 @@ const std::vector<Sentence> kWritten{
     {"Because the glass was ___, we could see the fish swimming inside the tank.",
      "clear",
      {"cloudy", "broken", "painted", "dusty"}},
-    {"The farmer hoped for rain because his fields were ___.",
-     "parched",
-     {"flooded", "muddy", "soggy", "green"}},
     {"Her speech was so ___ that many people in the audience had tears in their eyes.",
      "moving",
      {"dull", "short", "silly", "quiet"}},
@@ -583,16 +565,10 @@ const std::vector<Sentence> kWritten{
     {"The town ___ a new library because the old one was too small.",
      "constructed",
      {"demolished", "forgot", "hid", "borrowed"}},
-    {"The forecast predicted a ___ storm, so the school closed early.",
-     "severe",
-     {"gentle", "tiny", "pleasant", "harmless"}},
     {"The drought ___ the crops, and many plants dried up.",
      "damaged",
      {"watered", "helped", "planted", "improved"}},
     {"Her ___ handwriting was hard to read.", "messy", {"neat", "careful", "elegant", "clear"}},
-    {"The hikers carried extra water because the trail was long and ___.",
-     "exhausting",
-     {"short", "effortless", "brief", "relaxing"}},
     {"The museum displayed a ___ dinosaur skeleton that was millions of years old.",
      "fossilized",
      {"newborn", "plastic", "modern", "living"}},
@@ -632,9 +608,6 @@ const std::vector<Sentence> kWritten{
     {"The candidates ___ their ideas during the debate.",
      "presented",
      {"concealed", "swallowed", "erased", "forgot"}},
-    {"Because the evidence was ___, the judge asked for more proof.",
-     "insufficient",
-     {"overwhelming", "obvious", "complete", "certain"}},
     {"The ___ of the ocean is home to strange glowing fish.",
      "depths",
      {"surface", "shore", "beach", "harbor"}},
@@ -644,18 +617,12 @@ const std::vector<Sentence> kWritten{
     {"The community ___ together to clean up the park after the storm.",
      "united",
      {"divided", "slept", "argued", "vanished"}},
-    {"Although the task was ___, the team finished it on time.",
-     "challenging",
-     {"simple", "brief", "effortless", "tiny"}},
     {"The ___ painting was worth millions of dollars.",
      "priceless",
      {"worthless", "cheap", "ordinary", "blank"}},
     {"Her explanation was so ___ that everyone understood it at once.",
      "clear",
      {"confusing", "vague", "mumbled", "secret"}},
-    {"The ___ climber reached the top despite the icy wind.",
-     "persistent",
-     {"hesitant", "timid", "sleepy", "careless"}},
     {"The long drought made fresh water ___ in the village.",
      "scarce",
      {"plentiful", "abundant", "free", "cold"}},
@@ -665,48 +632,21 @@ const std::vector<Sentence> kWritten{
     {"The professor's lecture was so ___ that several students fell asleep.",
      "tedious",
      {"thrilling", "fascinating", "lively", "brief"}},
-    {"Although the critics expected the play to be tedious, the audience found it ___.",
-     "captivating",
-     {"boring", "tiresome", "dull", "predictable"}},
     {"The witness's account was ___; she contradicted herself several times.",
      "inconsistent",
      {"reliable", "coherent", "precise", "convincing"}},
-    {"Because the sample was contaminated, the results of the experiment were ___.",
-     "invalid",
-     {"accurate", "reliable", "impressive", "complete"}},
-    {"Despite his ___ appearance, the old sailor was remarkably strong.",
-     "frail",
-     {"powerful", "muscular", "sturdy", "robust"}},
-    {"The negotiator remained ___ even when the other side began shouting.",
-     "composed",
-     {"furious", "hysterical", "agitated", "rude"}},
-    {"Rather than ___ the problem, the council decided to study it for another year.",
-     "addressing",
-     {"ignoring", "delaying", "postponing", "avoiding"}},
     {"The author's argument was so ___ that even her critics were persuaded.",
      "compelling",
      {"flimsy", "weak", "confusing", "dull"}},
-    {"Since the club's funds were ___, it could afford only one field trip.",
-     "limited",
-     {"unlimited", "abundant", "plentiful", "generous"}},
     {"The ancient manuscript was so ___ that the museum let no one touch it without gloves.",
      "delicate",
      {"durable", "sturdy", "modern", "common"}},
-    {"Though usually ___, Marcus spoke up forcefully when he saw someone treated unfairly.",
-     "reserved",
-     {"outspoken", "talkative", "bold", "loud"}},
     {"The drought was so ___ that the reservoir shrank to a muddy puddle.",
      "prolonged",
      {"brief", "mild", "welcome", "sudden"}},
-    {"The instructions were ___, so nobody knew which step came first.",
-     "ambiguous",
-     {"explicit", "precise", "clear", "detailed"}},
     {"The scientist was ___ about the results, insisting that more tests were needed.",
      "skeptical",
      {"certain", "convinced", "confident", "thrilled"}},
-    {"Unlike her ___ brother, who saved every penny, Rosa spent her allowance right away.",
-     "thrifty",
-     {"wasteful", "careless", "generous", "extravagant"}},
     {"The mountain village was so ___ that supplies arrived only once a month.",
      "remote",
      {"crowded", "accessible", "nearby", "central"}},
@@ -716,33 +656,18 @@ const std::vector<Sentence> kWritten{
     {"Her ___ apology, delivered with a smirk, only made her brother angrier.",
      "insincere",
      {"heartfelt", "genuine", "sincere", "humble"}},
-    {"The medicine ___ his pain, so he was able to sleep through the night.",
-     "relieved",
-     {"worsened", "increased", "caused", "prolonged"}},
     {"The road was ___, winding back and forth up the steep hillside.",
      "serpentine",
      {"straight", "direct", "flat", "short"}},
     {"After years of neglect, the once ___ mansion had fallen into ruin.",
      "magnificent",
      {"shabby", "crumbling", "tiny", "ruined"}},
-    {"Because the speaker ___ so often, the audience lost track of her main point.",
-     "digressed",
-     {"focused", "summarized", "concluded", "clarified"}},
-    {"The plan seemed ___ at first, but it turned out to be completely impractical.",
-     "feasible",
-     {"impossible", "hopeless", "unrealistic", "absurd"}},
     {"The ___ child refused to eat anything green, no matter how it was cooked.",
      "finicky",
      {"hungry", "adventurous", "grateful", "starving"}},
     {"The two reports were ___: every detail in one matched the other exactly.",
      "identical",
      {"contradictory", "different", "unrelated", "opposite"}},
-    {"The volcano had been ___ for centuries, so the eruption surprised everyone.",
-     "dormant",
-     {"active", "erupting", "restless", "explosive"}},
-    {"Because the treaty was ___, neither country could change it without the other's consent.",
-     "binding",
-     {"optional", "temporary", "secret", "forgotten"}},
     {"The athlete's ___ training schedule left her little time for anything else.",
      "rigorous",
      {"relaxed", "lenient", "casual", "brief"}},
@@ -755,60 +680,30 @@ const std::vector<Sentence> kWritten{
     {"The committee's decision was ___, with every member voting in favor.",
      "unanimous",
      {"divided", "split", "close", "disputed"}},
-    {"Though the task seemed ___, the students completed it in less than an hour.",
-     "daunting",
-     {"trivial", "simple", "effortless", "easy"}},
     {"His ___ remarks during the ceremony embarrassed his family.",
      "inappropriate",
      {"respectful", "fitting", "polite", "suitable"}},
     {"The professor's explanation ___ the confusing topic, and everyone finally understood.",
      "clarified",
      {"complicated", "obscured", "confused", "muddled"}},
-    {"The hikers ___ their water carefully, knowing the next spring was a day away.",
-     "conserved",
-     {"wasted", "spilled", "squandered", "poured"}},
     {"The once thriving town became ___ after the factory closed and families moved away.",
      "deserted",
      {"crowded", "bustling", "prosperous", "lively"}},
-    {"The evidence was merely ___; no one had actually seen the suspect at the scene.",
-     "circumstantial",
-     {"conclusive", "direct", "undeniable", "definite"}},
     {"Fearing the ice was too thin, the skaters were ___ to venture onto the pond.",
      "hesitant",
      {"eager", "keen", "thrilled", "quick"}},
     {"The inventor was ___; she filled notebook after notebook with new designs.",
      "prolific",
      {"idle", "unproductive", "lazy", "forgetful"}},
-    {"Because the instructions were ___, Omar put the shelf together without a single mistake.",
-     "explicit",
-     {"vague", "confusing", "misleading", "incomplete"}},
     {"The diplomat's ___ reply avoided offending either side.",
      "tactful",
      {"blunt", "rude", "careless", "harsh"}},
     {"Rainforests hold a ___ variety of plants and animals, more than anywhere else on land.",
      "vast",
      {"limited", "narrow", "tiny", "meager"}},
-    {"The storm caused ___ damage, but within a month the town had rebuilt almost everything.",
-     "extensive",
-     {"minimal", "slight", "minor", "little"}},
-    {"The desert's ___ climate makes it hard for most plants to survive.",
-     "arid",
-     {"humid", "damp", "rainy", "mild"}},
-    {"She tried to ___ the argument by changing the subject, but her friends kept arguing.",
-     "defuse",
-     {"provoke", "extend", "begin", "intensify"}},
-    {"The old bridge had become ___, so the city built a modern one beside it.",
-     "obsolete",
-     {"modern", "new", "sturdy", "popular"}},
-    {"Unlike the ___ first chapter, the second chapter was full of action.",
-     "uneventful",
-     {"thrilling", "exciting", "dramatic", "eventful"}},
     {"The manager praised Lena's ___ work, which had no errors at all.",
      "meticulous",
      {"sloppy", "careless", "hasty", "rushed"}},
-    {"Because the cut was only ___, the doctor said it would heal within a few days.",
-     "superficial",
-     {"severe", "deep", "serious", "critical"}},
     {"The speech was ___; in just three sentences, the mayor said everything that mattered.",
      "succinct",
      {"rambling", "lengthy", "wordy", "tedious"}},
@@ -818,15 +713,326 @@ const std::vector<Sentence> kWritten{
     {"The ancient city was so well ___ that visitors can still walk its original streets.",
      "preserved",
      {"destroyed", "ruined", "neglected", "buried"}},
-    {"Scientists could not ___ the rock's age because it held no fossils to compare.",
-     "determine",
-     {"conceal", "alter", "reduce", "invent"}},
     {"The candidate's promises were ___: she had no plan to pay for any of them.",
      "unrealistic",
      {"practical", "affordable", "sensible", "modest"}},
     {"The debate grew so ___ that the moderator had to call for calm.",
      "heated",
      {"friendly", "polite", "calm", "dull"}},
+};
+
+// For readers, easy to hard: the clue sits in another clause and must be inferred through a
+// cause (because, since, ", so") or a contrast (although, unlike, despite, but). The first wrong
+// word is the one that misreads the signal: the word the sentence would want without "although".
+// The top of grades 3-5 and difficulty 4 of grades 6-8.
+const std::vector<Sentence> kInferred{
+    {"Because the test was ___, most of the class finished early.",
+     "easy",
+     {"hard", "long", "tricky", "confusing"}},
+    {"Because the water was ___, we could see fish on the bottom of the lake.",
+     "clear",
+     {"muddy", "deep", "dark", "cloudy"}},
+    {"Although the box looked light, it was actually very ___.",
+     "heavy",
+     {"light", "empty", "small", "thin"}},
+    {"Unlike his noisy sister, Ben is usually very ___.",
+     "quiet",
+     {"loud", "busy", "silly", "rowdy"}},
+    {"Even though the test was long, Maya stayed ___ and finished every question.",
+     "focused",
+     {"distracted", "bored", "sleepy", "absent"}},
+    {"Because the bridge was ___, the cars had to take a long way around.",
+     "closed",
+     {"open", "new", "wide", "short"}},
+    {"Since the lake had frozen solid, it was ___ to skate on it.",
+     "safe",
+     {"dangerous", "impossible", "risky", "useless"}},
+    {"The twins look alike, but their personalities are very ___.",
+     "different",
+     {"similar", "alike", "same", "matching"}},
+    {"Instead of throwing the bottles away, our class decided to ___ them.",
+     "recycle",
+     {"waste", "trash", "dump", "break"}},
+    {"The new student was ___ at first, but soon she made many friends.",
+     "shy",
+     {"friendly", "popular", "cheerful", "famous"}},
+    {"Because the trail was steep and rocky, the hikers moved ___.",
+     "cautiously",
+     {"carelessly", "quickly", "swiftly", "boldly"}},
+    {"The team lost the first game, but they ___ and won the next three.",
+     "recovered",
+     {"quit", "surrendered", "collapsed", "slumped"}},
+    {"Because the museum was so ___, we could not see it all in one day.",
+     "enormous",
+     {"tiny", "small", "cozy", "simple"}},
+    {"Ava could not choose which book to buy, so she stayed ___ for a long time.",
+     "undecided",
+     {"certain", "sure", "decided", "confident"}},
+    {"The explorers were running out of food, so they had to ___ what was left.",
+     "ration",
+     {"waste", "devour", "discard", "spoil"}},
+    {"The farmer hoped for rain because his fields were ___.",
+     "parched",
+     {"flooded", "muddy", "soggy", "drenched"}},
+    {"The hikers carried extra water because the trail was long and ___.",
+     "exhausting",
+     {"short", "effortless", "shady", "relaxing"}},
+    {"Although the task was ___, the team finished it on time.",
+     "challenging",
+     {"simple", "easy", "effortless", "short"}},
+    {"Because the evidence was ___, the judge asked for more proof.",
+     "insufficient",
+     {"overwhelming", "convincing", "complete", "certain"}},
+    {"The forecast predicted a ___ storm, so the school closed early.",
+     "severe",
+     {"gentle", "mild", "harmless", "brief"}},
+    {"Since the club's funds were ___, it could afford only one field trip.",
+     "limited",
+     {"unlimited", "abundant", "plentiful", "generous"}},
+    {"Despite his ___ appearance, the old sailor was remarkably strong.",
+     "frail",
+     {"powerful", "muscular", "sturdy", "robust"}},
+    {"The ___ climber reached the top despite the icy wind.",
+     "persistent",
+     {"hesitant", "timid", "reluctant", "fearful"}},
+    {"Because the sample was contaminated, the results of the experiment were ___.",
+     "invalid",
+     {"accurate", "reliable", "valid", "impressive"}},
+    {"Although the critics expected the play to be tedious, the audience found it ___.",
+     "captivating",
+     {"boring", "tiresome", "dull", "predictable"}},
+    {"Unlike her ___ brother, who saved every penny, Rosa spent her allowance right away.",
+     "thrifty",
+     {"wasteful", "careless", "extravagant", "lavish"}},
+    {"Rather than ___ the problem, the council decided to study it for another year.",
+     "addressing",
+     {"delaying", "postponing", "stalling", "deferring"}},
+    {"The medicine ___ his pain, so he was able to sleep through the night.",
+     "relieved",
+     {"worsened", "increased", "caused", "prolonged"}},
+    {"The volcano had been ___ for centuries, so the eruption surprised everyone.",
+     "dormant",
+     {"active", "erupting", "restless", "explosive"}},
+    {"Though usually ___, Marcus spoke up forcefully when he saw someone treated unfairly.",
+     "reserved",
+     {"outspoken", "talkative", "bold", "loud"}},
+    {"Though the task seemed ___, the students completed it in less than an hour.",
+     "daunting",
+     {"trivial", "simple", "effortless", "easy"}},
+    {"Because the region receives almost no rain, its soil is ___ and few crops can grow there.",
+     "arid",
+     {"fertile", "lush", "humid", "moist"}},
+    {"The instructions were ___, so nobody knew which step came first.",
+     "ambiguous",
+     {"explicit", "precise", "clear", "detailed"}},
+    {"She tried to ___ the argument by changing the subject, but her friends kept arguing.",
+     "defuse",
+     {"provoke", "prolong", "inflame", "intensify"}},
+    {"The old bridge had become ___, so the city built a modern one beside it.",
+     "obsolete",
+     {"modern", "new", "sturdy", "popular"}},
+    {"The plan seemed ___ at first, but it turned out to be completely impractical.",
+     "feasible",
+     {"impossible", "hopeless", "unrealistic", "absurd"}},
+    {"Unlike the ___ first chapter, the second chapter was full of action.",
+     "uneventful",
+     {"thrilling", "exciting", "dramatic", "eventful"}},
+    {"Because the cut was only ___, the doctor said it would heal within a few days.",
+     "superficial",
+     {"severe", "deep", "serious", "critical"}},
+    {"The negotiator remained ___ even when the other side began shouting.",
+     "composed",
+     {"furious", "hysterical", "agitated", "irate"}},
+    {"Although the novel's plot was ___, the characters were so vivid that few readers minded.",
+     "predictable",
+     {"original", "gripping", "suspenseful", "inventive"}},
+    {"Because the speaker ___ so often, the audience lost track of her main point.",
+     "digressed",
+     {"focused", "summarized", "concluded", "clarified"}},
+    {"Because the treaty was ___, neither country could change it without the other's consent.",
+     "binding",
+     {"optional", "temporary", "flexible", "informal"}},
+    {"Unlike his ___ predecessor, who had ruled by fear, the new king listened to his people.",
+     "tyrannical",
+     {"benevolent", "gentle", "humble", "merciful"}},
+    {"Despite the ___ of evidence against him, the jury found the defendant not guilty.",
+     "abundance",
+     {"lack", "absence", "scarcity", "shortage"}},
+    {"Because the instructions were ___, Omar put the shelf together without a single mistake.",
+     "explicit",
+     {"vague", "confusing", "misleading", "incomplete"}},
+    {"Although the hikers ___ their water from the first day, they ran out before reaching the "
+     "spring.",
+     "rationed",
+     {"wasted", "squandered", "guzzled", "spilled"}},
+    {"Because her argument was ___, not one of the judges could find a flaw in it.",
+     "airtight",
+     {"flimsy", "tenuous", "shaky", "contradictory"}},
+    {"The storm caused ___ damage, but within a month the town had rebuilt almost everything.",
+     "extensive",
+     {"minimal", "slight", "minor", "negligible"}},
+    {"Because she had never once been late or broken a promise in twenty years, her colleagues "
+     "considered her ___.",
+     "dependable",
+     {"unpredictable", "erratic", "careless", "forgetful"}},
+    {"Because no one had actually seen the suspect at the scene, the evidence against him was "
+     "merely ___.",
+     "circumstantial",
+     {"conclusive", "direct", "undeniable", "definitive"}},
+    {"Though the professor's books were famously ___, her lectures were always brief and to the "
+     "point.",
+     "verbose",
+     {"concise", "succinct", "terse", "brief"}},
+    {"Although the critic was usually ___ with praise, she called the young pianist's debut "
+     "flawless.",
+     "sparing",
+     {"lavish", "generous", "gushing", "effusive"}},
+};
+
+// Two blanks, each held by its own clue; the choices are pairs of words. The first wrong pair
+// keeps one right word and fails the other blank. For the top of grades 6-8, easy to hard.
+struct TwoBlank {
+    const char* text; // with two "___"
+    std::pair<const char*, const char*> answer;
+    std::vector<std::pair<const char*, const char*>> wrong;
+};
+
+const std::vector<TwoBlank> kTwoBlank{
+    {"Although the first act was ___, the second act was so ___ that the audience rose to cheer.",
+     {"dull", "thrilling"},
+     {{"dull", "tedious"},
+      {"exciting", "thrilling"},
+      {"thrilling", "dull"},
+      {"lively", "monotonous"}}},
+    {"Maya is usually ___, so her classmates were ___ when she spoke up loudly at the meeting.",
+     {"quiet", "surprised"},
+     {{"quiet", "bored"},
+      {"talkative", "surprised"},
+      {"loud", "astonished"},
+      {"timid", "unimpressed"}}},
+    {"The old map was so ___ that the explorers could not ___ the route to the ancient city.",
+     {"faded", "trace"},
+     {{"faded", "forget"}, {"clear", "trace"}, {"detailed", "follow"}, {"colorful", "find"}}},
+    {"Although the storm was ___, it caused only ___ damage to the town.",
+     {"fierce", "minor"},
+     {{"fierce", "severe"}, {"mild", "minor"}, {"gentle", "slight"}, {"violent", "extensive"}}},
+    {"Unlike his ___ brother, who spent every dollar he earned, Theo was ___ and saved most of his "
+     "allowance.",
+     {"extravagant", "thrifty"},
+     {{"extravagant", "careless"},
+      {"frugal", "thrifty"},
+      {"cautious", "frugal"},
+      {"generous", "lavish"}}},
+    {"The scientist was ___ about the early results, because a single test is ___ proof of "
+     "anything.",
+     {"cautious", "insufficient"},
+     {{"cautious", "conclusive"},
+      {"confident", "insufficient"},
+      {"thrilled", "definite"},
+      {"certain", "adequate"}}},
+    {"Because the path was ___, the hikers moved ___, testing each step before trusting it.",
+     {"treacherous", "cautiously"},
+     {{"treacherous", "hastily"},
+      {"smooth", "cautiously"},
+      {"safe", "carelessly"},
+      {"level", "briskly"}}},
+    {"Although the new phone was ___ at first, within a year it was so ___ that nearly everyone "
+     "owned one.",
+     {"rare", "widespread"},
+     {{"rare", "scarce"},
+      {"common", "widespread"},
+      {"familiar", "popular"},
+      {"plentiful", "rare"}}},
+    {"The coach ___ the players for their effort, but she also ___ them for their careless "
+     "mistakes.",
+     {"praised", "criticized"},
+     {{"praised", "thanked"},
+      {"scolded", "criticized"},
+      {"blamed", "rewarded"},
+      {"ignored", "admired"}}},
+    {"The diplomat's reply was ___, designed to ___ neither side in the tense negotiation.",
+     {"tactful", "offend"},
+     {{"tactful", "reassure"}, {"blunt", "offend"}, {"harsh", "upset"}, {"hostile", "provoke"}}},
+    {"Because the evidence was ___, the jury could not ___ the defendant, and he walked free.",
+     {"inconclusive", "convict"},
+     {{"inconclusive", "acquit"},
+      {"overwhelming", "convict"},
+      {"decisive", "condemn"},
+      {"solid", "release"}}},
+    {"The once ___ town had become ___ after the mine closed and the families moved away.",
+     {"bustling", "deserted"},
+     {{"bustling", "lively"},
+      {"empty", "deserted"},
+      {"abandoned", "prosperous"},
+      {"lonely", "thriving"}}},
+    {"Despite her ___ of experience, the young pilot handled the emergency with remarkable ___.",
+     {"lack", "calm"},
+     {{"lack", "panic"}, {"wealth", "calm"}, {"years", "skill"}, {"abundance", "confusion"}}},
+    {"The professor's explanation was so ___ that even the students who had been ___ finally "
+     "understood.",
+     {"lucid", "confused"},
+     {{"lucid", "certain"},
+      {"murky", "confused"},
+      {"convoluted", "puzzled"},
+      {"rambling", "lost"}}},
+    {"Although the volcano had been ___ for centuries, scientists warned that it could ___ at any "
+     "time.",
+     {"dormant", "erupt"},
+     {{"dormant", "sleep"}, {"active", "erupt"}, {"erupting", "collapse"}, {"extinct", "rest"}}},
+    {"Rather than ___ the criticism, the author ___ it carefully and rewrote the weakest chapters.",
+     {"dismissing", "considered"},
+     {{"dismissing", "ignored"},
+      {"accepting", "considered"},
+      {"welcoming", "rejected"},
+      {"heeding", "studied"}}},
+    {"The instructions were so ___ that even a ___ cook could follow them without a single "
+     "mistake.",
+     {"clear", "novice"},
+     {{"clear", "expert"}, {"vague", "novice"}, {"confusing", "beginner"}, {"detailed", "master"}}},
+    {"Because the bridge had grown ___ with age, engineers declared it ___ and closed it to "
+     "traffic.",
+     {"fragile", "unsafe"},
+     {{"fragile", "sturdy"}, {"sturdy", "unsafe"}, {"strong", "secure"}, {"weak", "sound"}}},
+    {"Though the speech was ___, lasting barely two minutes, it was ___ enough to move many "
+     "listeners to tears.",
+     {"brief", "powerful"},
+     {{"brief", "dull"}, {"lengthy", "powerful"}, {"long", "moving"}, {"short", "boring"}}},
+    {"Unlike the ___ desert to the south, the northern valley is ___, with rivers and green "
+     "fields.",
+     {"arid", "fertile"},
+     {{"arid", "barren"}, {"lush", "fertile"}, {"humid", "dry"}, {"fertile", "arid"}}},
+    {"Because the negotiator remained ___ while everyone around her shouted, she was able to ___ "
+     "the dispute.",
+     {"composed", "resolve"},
+     {{"composed", "worsen"}, {"furious", "resolve"}, {"agitated", "settle"}, {"calm", "inflame"}}},
+    {"Although the first draft of the essay was ___, the final version was ___, with every "
+     "sentence carefully chosen.",
+     {"sloppy", "polished"},
+     {{"sloppy", "careless"}, {"polished", "refined"}, {"neat", "messy"}, {"rough", "crude"}}},
+    {"Since the club's funds were ___, the members had to ___ their plans for a trip abroad.",
+     {"meager", "abandon"},
+     {{"meager", "expand"}, {"plentiful", "abandon"}, {"ample", "scrap"}, {"scarce", "enlarge"}}},
+    {"The inventor was ___, producing so many designs that her notebooks ___ every shelf in the "
+     "workshop.",
+     {"prolific", "filled"},
+     {{"prolific", "emptied"},
+      {"idle", "filled"},
+      {"lazy", "crowded"},
+      {"unproductive", "covered"}}},
+    {"The critic, usually ___ with praise, surprised readers by calling the young pianist's debut "
+     "___.",
+     {"sparing", "flawless"},
+     {{"sparing", "mediocre"},
+      {"lavish", "flawless"},
+      {"generous", "brilliant"},
+      {"stingy", "ordinary"}}},
+    {"Because the ancient manuscript was so ___, the librarians handled it only with gloves and "
+     "kept it ___ from sunlight.",
+     {"fragile", "shielded"},
+     {{"fragile", "exposed"},
+      {"durable", "shielded"},
+      {"sturdy", "protected"},
+      {"delicate", "unprotected"}}},
 };
 
 std::string filled(const std::string& sentence, const std::string& word) {
@@ -845,10 +1051,11 @@ std::string clueFor(const std::string& sentence, const std::string& tempting) {
     for (auto& c : low)
         if (c == ',' || c == ';' || c == '.' || c == ':')
             c = ' ';
-    static const std::vector<std::string> contrast{"although",    "even though", "though",
-                                                   "despite",     "unlike",      "but",
-                                                   "rather than", "instead of",  "however"};
-    static const std::vector<std::string> cause{"because", "since", "so", "as a result"};
+    static const std::vector<std::string> contrast{
+        "although", "even though", "though",     "despite", "unlike",    "but",
+        "yet",      "rather than", "instead of", "however", "even when", "whereas"};
+    static const std::vector<std::string> cause{"because", "since", "so", "as a result",
+                                                "therefore"};
     auto first = [&](const std::vector<std::string>& words) {
         std::size_t best = std::string::npos;
         std::string found;
@@ -863,24 +1070,54 @@ std::string clueFor(const std::string& sentence, const std::string& tempting) {
     };
     const auto [c1, contrastWord] = first(contrast);
     const auto [c2, causeWord] = first(cause);
-    const std::string t = "The choice " + tempting;
+    // Without a tempting word, only what the signal asks for.
+    const std::string t = tempting.empty() ? "" : " The choice " + tempting;
+    const std::string fails = tempting.empty() ? "" : t + " does not fit that clue.";
     if (!contrastWord.empty() && c1 <= c2)
         return (contrastWord.find(' ') == std::string::npos
                     ? "The word " + contrastWord + " shows"
                     : "The words " + contrastWord + " show") +
-               " a contrast, so the missing word must go against the rest of the sentence. " + t +
-               " does not fit that clue.";
+               " a contrast, so the missing word must go against the rest of the sentence." + fails;
     if (!causeWord.empty())
         return "The word " + causeWord +
-               " links a cause and its result, so the missing word must fit that reason. " + t +
-               " does not fit that clue.";
-    return t + " does not fit the meaning of the rest of the sentence.";
+               " links a cause and its result, so the missing word must fit that reason." + fails;
+    return tempting.empty() ? ""
+                            : "The choice " + tempting +
+                                  " does not fit the meaning of the rest of the sentence.";
+}
+
+// One index of a table shared by grades 3-8 (or 6-8): the part `part` of `parts` of the
+// pack's window, easy to hard. Packs two grades apart have windows that do not meet.
+std::size_t pickInWindow(std::size_t n, const PackContext& pack, const kit::TableUsers& users,
+                         std::size_t part, std::size_t parts, std::uint64_t seed) {
+    const kit::Window w = kit::windowFor(pack, users);
+    std::vector<std::size_t> usable;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+        if (p >= w.begin && p < w.end)
+            usable.push_back(i);
+    }
+    if (usable.empty())
+        return 0;
+    const std::size_t m = usable.size();
+    const std::size_t begin = std::min(m * part / parts, m - 1);
+    const std::size_t end = std::max(begin + 1, std::min(m, m * (part + 1) / parts));
+    return usable[begin + static_cast<std::size_t>(seed % (end - begin))];
+}
+
+bool allows(const difficulty::Bounds* row, const std::string& form) {
+    return !row || row->forms.empty() ||
+           std::find(row->forms.begin(), row->forms.end(), form) != row->forms.end();
+}
+
+std::string pairText(const std::pair<const char*, const char*>& p) {
+    return std::string(p.first) + " \u2026 " + p.second;
 }
 
 class SentenceCompletion : public SectionGenerator {
 public:
     std::string key() const override { return "sentence_completion"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         if (!pack.reader)
@@ -888,16 +1125,50 @@ public:
                     "Listen to the sentence. One word is missing. Choose the picture that "
                     "finishes the sentence best.",
                     "Understanding spoken sentences and everyday words."};
+        if (difficulty::familyOf(pack) == difficulty::Family::middle)
+            return {"Sentence Completion", Battery::verbal,
+                    "Read the sentence. One or two words are missing. Choose the word, or the "
+                    "pair of words, that finishes the sentence best.",
+                    "Understanding what a sentence means and choosing the words that fit it."};
         return {"Sentence Completion", Battery::verbal,
                 "Read the sentence. One word is missing. Choose the word that finishes the "
                 "sentence best.",
                 "Understanding what a sentence means and choosing the word that fits it."};
     }
 
+    // The row of the pack's family says which sentence forms a difficulty takes: two blanks
+    // (the top of grades 6-8), a clue to infer through a cause or a contrast (no plain
+    // sentences), or any one-blank sentence, the family's plain difficulties sharing the pack's
+    // part of the plain table easy to hard.
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
-        const auto& table = pack.reader ? kWritten : kSpoken;
-        const kit::TableUsers users = pack.reader ? kit::TableUsers{3, 8} : kit::TableUsers{0, 2};
-        const Sentence& s = table[kit::pickByGrade(table.size(), pack, difficulty, seed, users)];
+        if (!pack.reader) {
+            const auto at = kit::pickByGrade(kSpoken.size(), pack, difficulty, seed, {0, 2});
+            return fromSentence(pack, difficulty, seed, kSpoken[at]);
+        }
+        const auto* row = difficulty::boundsFor(key(), pack, difficulty);
+        if (allows(row, "two_blank") && !allows(row, "plain"))
+            return fromTwoBlank(
+                pack, difficulty, seed,
+                kTwoBlank[pickInWindow(kTwoBlank.size(), pack, {6, 8}, 0, 1, seed)]);
+        if (!allows(row, "plain"))
+            return fromSentence(
+                pack, difficulty, seed,
+                kInferred[pickInWindow(kInferred.size(), pack, {3, 8}, 0, 1, seed)]);
+        std::vector<int> plain;
+        for (int d = 1; d <= 5; ++d)
+            if (allows(difficulty::boundsFor(key(), pack, d), "plain"))
+                plain.push_back(d);
+        const auto part = static_cast<std::size_t>(
+            std::find(plain.begin(), plain.end(), difficulty) - plain.begin());
+        return fromSentence(
+            pack, difficulty, seed,
+            kWritten[pickInWindow(kWritten.size(), pack, {3, 8}, std::min(part, plain.size() - 1),
+                                  plain.size(), seed)]);
+    }
+
+private:
+    Generated fromSentence(const PackContext& pack, int difficulty, std::uint64_t seed,
+                           const Sentence& s) const {
         Rng rng = kit::rngFor(seed, key());
         // The first wrong word of a sentence is its most tempting one and is always offered.
         std::vector<std::string> wrong(s.wrong.begin() + 1, s.wrong.end());
@@ -931,6 +1202,42 @@ public:
             why += " " + clueFor(s.text, wrong.front());
         item.explanation.text = kit::explain(why, letter);
         item.extra["rule"] = kit::wordRuleFor(item, answerText, {{"sentence", s.text}});
+        return out;
+    }
+
+    Generated fromTwoBlank(const PackContext& pack, int difficulty, std::uint64_t seed,
+                           const TwoBlank& s) const {
+        Rng rng = kit::rngFor(seed, key());
+        std::vector<std::pair<const char*, const char*>> others(s.wrong.begin() + 1, s.wrong.end());
+        rng.shuffle(others);
+        others.insert(others.begin(), s.wrong.front());
+        others.resize(std::min<std::size_t>(others.size(), pack.choices - 1));
+        std::vector<std::string> wrong;
+        for (const auto& p : others)
+            wrong.push_back(pairText(p));
+
+        Generated out;
+        Item& item = out.item = kit::startItem(pack, key(), Battery::verbal, difficulty,
+                                               {"vocabulary", "sentence meaning"});
+        item.stem.text = s.text;
+        const std::string answerText = pairText(s.answer);
+        const std::string letter =
+            kit::placeChoices(item, {answerText, "", nullptr}, kit::asTextChoices(wrong), rng);
+        const auto& t = others.front();
+        const std::string tempting = "In the pair " + pairText(t) + ", " +
+                                     (std::string(t.first) == s.answer.first
+                                          ? std::string(t.first) + " fits the first blank, but " +
+                                                t.second + " does not fit the second."
+                                      : std::string(t.second) == s.answer.second
+                                          ? std::string(t.second) + " fits the second blank, but " +
+                                                t.first + " does not fit the first."
+                                          : std::string("neither word fits its clue."));
+        std::string both = filled(filled(s.text, s.answer.first), s.answer.second);
+        item.explanation.text = kit::explain("Only " + answerText + " fits both blanks: " + both +
+                                                 " " + clueFor(s.text, "") + " " + tempting,
+                                             letter);
+        item.extra["rule"] = kit::wordRuleFor(
+            item, answerText, {{"sentence", s.text}, {"keys", {s.answer.first, s.answer.second}}});
         return out;
     }
 };

@@ -2,6 +2,7 @@
 #include "content_model/generators/antonyms.h"
 #include "content_model/generators/arithmetic_reasoning.h"
 #include "content_model/generators/aural_reasoning.h"
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/following_directions.h"
 #include "content_model/generators/inference.h"
 #include "content_model/generators/logical_selection.h"
@@ -527,6 +528,55 @@ TEST(VerbalClassification, HardestDifficultyUsesOtherCategoriesThanTheEasiest) {
         for (const auto& c : categories[5])
             EXPECT_FALSE(categories[1].count(c))
                 << level << ": " << c << " at difficulties 1 and 5";
+    }
+}
+
+// The top of each family asks for what its row names: analogies only of the relation kinds the
+// row lists (no sounds, babies or homes for grades 6-8), sentences of two blanks with pairs of
+// words at grades 6-8 difficulty 5, and elsewhere a clue joined by a signal word when the row
+// allows no plain sentence.
+TEST(VerbalRows, ItemsTakeTheFormsTheirRowsAllow) {
+    auto analogies = makeVerbalAnalogiesGenerator();
+    auto sentences = makeSentenceCompletionGenerator();
+    for (const auto& [test, level] :
+         std::vector<std::pair<TestId, std::string>>{{TestId::cogat, "9"},
+                                                     {TestId::cogat, "11"},
+                                                     {TestId::olsat, "E"},
+                                                     {TestId::cogat, "12"},
+                                                     {TestId::cogat, "13/14"},
+                                                     {TestId::olsat, "F"}}) {
+        const PackContext pack = packFor(test, level);
+        for (int d = 1; d <= 5; ++d) {
+            const auto* va = difficulty::boundsFor("verbal_analogies", pack, d);
+            const auto* sc = difficulty::boundsFor("sentence_completion", pack, d);
+            ASSERT_TRUE(va && sc) << level << " d" << d;
+            auto listed = [](const difficulty::Bounds* b, const std::string& f) {
+                return std::find(b->forms.begin(), b->forms.end(), f) != b->forms.end();
+            };
+            for (std::uint64_t seed = 0; seed < 25; ++seed) {
+                const Item a = analogies->make(pack, d, seed).item;
+                const std::string kind = a.extra["rule"]["relation"];
+                EXPECT_TRUE(listed(va, kind)) << level << " d" << d << ": " << kind;
+                if (difficulty::familyOf(pack) == difficulty::Family::middle) {
+                    EXPECT_TRUE(kind != "sound_of" && kind != "baby_of" && kind != "lives_in")
+                        << level << " d" << d << ": " << *a.stem.text;
+                }
+                const Item s = sentences->make(pack, d, seed).item;
+                const std::string stem = *s.stem.text;
+                const bool two = stem.find("___") != stem.rfind("___");
+                EXPECT_EQ(two, listed(sc, "two_blank")) << level << " d" << d << ": " << stem;
+                for (const auto& c : s.choices)
+                    EXPECT_EQ(c.text->find("\u2026") != std::string::npos, two) << *c.text;
+                if (!listed(sc, "plain") && !two) {
+                    bool signal = false;
+                    for (const char* w :
+                         {"ecause", "ince", "lthough", "hough", "nlike", "espite", ", but", ", so",
+                          "ather than", "nstead of", "even when", ", yet"})
+                        signal = signal || stem.find(w) != std::string::npos;
+                    EXPECT_TRUE(signal) << level << " d" << d << ": " << stem;
+                }
+            }
+        }
     }
 }
 

@@ -165,6 +165,106 @@ Json directions(const Json& clues, const std::vector<std::vector<std::string>>& 
                     {{"kind", "word"}, {"key", "x"}, {"clues", clues}, {"rows", rows}});
 }
 
+// The form of a stem as a child reads it: the signal word that joins the clue to the blank,
+// or two blanks.
+TEST(CheckWords, SentenceFormIsReadFromTheStem) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"The soup was ___ to eat.", "plain"},
+        {"A ___ is a very young child who cannot walk yet.", "plain"},
+        {"Although the box looked light, it was very ___.", "contrast"},
+        {"Unlike her ___ brother, Rosa spent her allowance.", "contrast"},
+        {"The plan seemed ___, yet it failed.", "contrast"},
+        {"Because the sample was spoiled, the results were ___.", "cause"},
+        {"The volcano had been ___ for centuries, so the eruption surprised everyone.", "cause"},
+        {"The path was so ___ that we walked in a line.", "plain"},
+        {"Although the first act was ___, the second was ___.", "two_blank"}};
+    for (const auto& [stem, form] : cases)
+        EXPECT_EQ(sentenceForm(stem), form) << stem;
+}
+
+// The top difficulty of grades 6-8 takes only two-blank sentences and the hardest analogies
+// only the relations its row names; an item of another form is reported with its form.
+TEST(CheckWords, HardestVerbalItemsKeepTheirRowsForms) {
+    Json plain = wordItem("p", "sentence_completion", "The inventor's ___ design used less energy.",
+                          textChoices({"efficient", "wasteful", "broken", "clumsy", "ancient"}),
+                          "A", {{"kind", "word"}, {"key", "efficient"}});
+    plain["difficulty"] = 5;
+    Json two = wordItem(
+        "t", "sentence_completion", "Although the first act was ___, the second act was so ___.",
+        textChoices({"dull \u2026 thrilling", "dull \u2026 tedious", "exciting \u2026 thrilling",
+                     "thrilling \u2026 dull", "lively \u2026 monotonous"}),
+        "A", {{"kind", "word"}, {"key", "dull \u2026 thrilling"}, {"keys", {"dull", "thrilling"}}});
+    two["difficulty"] = 5;
+    Json sound = wordItem("s", "verbal_analogies", "Dog is to bark as cow is to ___.",
+                          textChoices({"moo", "bark", "grass", "hiss", "quack"}), "A",
+                          {{"kind", "word"},
+                           {"key", "moo"},
+                           {"relation", "sound_of"},
+                           {"pair", {"dog", "bark"}},
+                           {"given", "cow"}});
+    sound["difficulty"] = 5;
+    const auto report = checkWords(packOf("cogat-l12", {plain, two, sound}));
+    EXPECT_TRUE(has(report.problems, "form", "sentence of form plain"))
+        << ::testing::PrintToString(rulesOf(report.problems));
+    EXPECT_TRUE(has(report.problems, "form", "relation of sound_of"));
+    for (const auto& p : report.problems)
+        EXPECT_NE(p.item, "t") << p.rule << ": " << p.message;
+    // A pair-choice item whose choices are not all pairs is reported.
+    Json broken = two;
+    broken["id"] = "b";
+    broken["choices"][3]["text"] = "thrilling";
+    EXPECT_TRUE(
+        has(checkWords(packOf("cogat-l12", {broken})).problems, "words", "is not a pair of words"));
+}
+
+// An analogy is read again from its stem and the relation tables: one choice stands to the
+// given word by the stem's relation, and no wrong choice is unrelated.
+TEST(CheckWords, AnalogyHasOneFittingChoiceAndNoUnrelatedOne) {
+    auto analogy = [](const char* stem, const Json& choices, const char* key, const char* kind,
+                      const char* a, const char* b, const char* given) {
+        return wordItem("v", "verbal_analogies", stem, choices, "A",
+                        {{"kind", "word"},
+                         {"key", key},
+                         {"relation", kind},
+                         {"pair", {a, b}},
+                         {"given", given}});
+    };
+    struct Case {
+        Json item;
+        std::string problem; // "" when the item is sound
+    };
+    const std::vector<Case> cases{
+        {analogy("Flock is to sheep as pride is to ___.",
+                 textChoices({"lions", "sheep", "mane", "wolves", "bees"}), "lions", "group_of",
+                 "flock", "sheep", "pride"),
+         ""},
+        // A herd is of sheep too: two choices fit.
+        {analogy("Pack is to wolves as herd is to ___.",
+                 textChoices({"cattle", "sheep", "ranch", "bees", "wolves"}), "cattle", "group_of",
+                 "pack", "wolves", "herd"),
+         "2 choices stand to herd"},
+        {analogy("Flock is to sheep as pride is to ___.",
+                 textChoices({"lions", "sheep", "mane", "bicycle", "bees"}), "lions", "group_of",
+                 "flock", "sheep", "pride"),
+         "\"bicycle\" is unrelated"},
+        {analogy("Flock is to lions as pride is to ___.",
+                 textChoices({"lions", "sheep", "mane", "wolves", "bees"}), "lions", "group_of",
+                 "flock", "lions", "pride"),
+         "is not a pair of the relation"}};
+    for (const auto& c : cases) {
+        const auto report = checkWords(packOf("cogat-l12", {c.item}));
+        std::vector<Problem> words;
+        for (const auto& p : report.problems)
+            if (p.rule == "words")
+                words.push_back(p);
+        if (c.problem.empty())
+            EXPECT_TRUE(words.empty()) << c.item["stem"] << ": " << words.front().message;
+        else
+            EXPECT_TRUE(has(words, "words", c.problem))
+                << c.item["stem"] << ": " << ::testing::PrintToString(rulesOf(words));
+    }
+}
+
 TEST(CheckWords, EveryDirectionIsNeeded) {
     const std::string stem = "The cat is first. The dog is right after the cat. The star is last.";
     const Json clues{Json{{"type", "first"}, {"a", "cat"}},

@@ -2,6 +2,7 @@
 
 #include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/objects.h"
+#include "content_model/generators/verbal_analogies.h"
 #include "content_model/generators/word_categories.h"
 #include "content_model/specs.h"
 
@@ -414,13 +415,105 @@ int itemBand(const std::string& section, const Json& item) {
     } else if (section == "verbal_classification") {
         for (const auto& w : rule.value("group", Json::array()))
             words.push_back(textOf(w));
-    } else if (section != "sentence_completion")
+    } else if (section == "sentence_completion") {
+        for (const auto& w : rule.value("keys", Json::array()))
+            words.push_back(textOf(w));
+    } else {
         return 0;
+    }
     int band = 0;
     for (const auto& w : words)
         if (!w.empty() && w.find(' ') == std::string::npos)
             band = std::max(band, wordBand(w));
     return band;
+}
+
+// ---- verbal analogies: the stem's pair read again and looked up in the relation tables; the
+// given word's partners by that relation are the only right choices, and every wrong choice is
+// a word of the same relation or one that goes with the given word in another way.
+
+std::string checkAnalogyItem(const Json& item) {
+    const Json& rule = ruleOf(item);
+    const std::string kind = rule.value("relation", "");
+    const Json& pair = rule.value("pair", Json::array());
+    const std::string given = rule.value("given", "");
+    if (kind.empty() || pair.size() != 2 || given.empty())
+        return "the rule names no relation, pair and given word";
+    static const std::regex form(R"(^(.+) is to (.+) as (.+) is to ___\.$)");
+    const std::string stem = item.value("stem", Json::object()).value("text", "");
+    std::smatch m;
+    if (!std::regex_match(stem, m, form))
+        return "the stem is not \"A is to B as C is to ___.\"";
+    const std::string a = textOf(pair[0]), b = textOf(pair[1]);
+    if (lower(m[1].str()) != lower(a) || m[2].str() != b || m[3].str() != given)
+        return "the stem does not show the rule's pair and given word";
+    const gen::AnalogyRelation* rel = nullptr;
+    for (const auto& r : gen::analogyRelations())
+        if (r.kind == kind)
+            rel = &r;
+    if (!rel)
+        return "no relation table is called " + kind;
+    bool shown = false;
+    std::set<std::string> fits, words;
+    std::string trap;
+    for (const auto& p : rel->pairs) {
+        shown = shown || (p.a == a && p.b == b);
+        words.insert({p.a, p.b});
+        words.insert(p.alsoFits.begin(), p.alsoFits.end());
+        if (p.a == given) {
+            fits.insert(p.b);
+            fits.insert(p.alsoFits.begin(), p.alsoFits.end());
+            trap = p.trap;
+        }
+    }
+    if (!shown)
+        return a + " : " + b + " is not a pair of the relation " + kind;
+    if (fits.count(b))
+        return "the stem's own " + b + " stands to " + given + " by the relation too";
+    std::vector<std::string> hits;
+    for (const auto& ch : item.at("choices")) {
+        const std::string t = ch.value("text", "");
+        if (fits.count(t))
+            hits.push_back(ch.value("id", ""));
+        else if (!words.count(t) && t != trap)
+            return "wrong choice \"" + t + "\" is unrelated: no word of the relation " + kind +
+                   " and nothing that goes with " + given;
+    }
+    if (hits.size() != 1)
+        return std::to_string(hits.size()) + " choices stand to " + given + " as " + b + " to " + a;
+    if (hits[0] != item.value("answer", ""))
+        return "the relation gives " + hits[0] + ", the item says " + item.value("answer", "");
+    return "";
+}
+
+// ---- sentence completion of two blanks: every choice a pair of words, the rule's pair the
+// keyed one.
+
+std::string checkTwoBlanks(const Json& item) {
+    const std::string stem = item.value("stem", Json::object()).value("text", "");
+    std::size_t blanks = 0;
+    for (auto at = stem.find("___"); at != std::string::npos; at = stem.find("___", at + 3))
+        ++blanks;
+    if (blanks != 2)
+        return "";
+    const Json& keys = ruleOf(item).value("keys", Json::array());
+    if (keys.size() != 2)
+        return "a sentence of two blanks whose rule names no pair of words";
+    const std::string sep = " \u2026 ";
+    const std::string want = textOf(keys[0]) + sep + textOf(keys[1]);
+    std::vector<std::string> hits;
+    for (const auto& ch : item.at("choices")) {
+        const std::string t = ch.value("text", "");
+        const auto at = t.find(sep);
+        if (at == std::string::npos || at == 0 || at + sep.size() >= t.size() ||
+            t.find(sep, at + 1) != std::string::npos)
+            return "choice " + ch.value("id", "") + " is not a pair of words for two blanks";
+        if (t == want)
+            hits.push_back(ch.value("id", ""));
+    }
+    if (hits.size() != 1 || hits[0] != item.value("answer", ""))
+        return "the rule's pair is not the one keyed choice";
+    return "";
 }
 
 // Picture classification that finds the one that belongs: every wrong picture is of the living
@@ -530,6 +623,39 @@ int wordBand(const std::string& word) {
     if (it == band.end())
         it = band.find(lower(word));
     return it == band.end() ? 0 : it->second;
+}
+
+std::string sentenceForm(const std::string& stem) {
+    std::size_t blanks = 0;
+    for (auto at = stem.find("___"); at != std::string::npos; at = stem.find("___", at + 3))
+        ++blanks;
+    if (blanks >= 2)
+        return "two_blank";
+    // Words between spaces, punctuation apart, so "though," and "Although" are found; a comma
+    // kept as a word of its own for ", so" and ", yet".
+    std::string low = " ";
+    for (char c : lower(stem)) {
+        if (c == ',')
+            low += " , ";
+        else if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'')
+            low += c;
+        else if (low.back() != ' ')
+            low += ' ';
+    }
+    low += " ";
+    for (auto at = low.find("  "); at != std::string::npos; at = low.find("  "))
+        low.erase(at, 1);
+    auto said = [&](const std::string& w) { return low.find(" " + w + " ") != std::string::npos; };
+    for (const char* w :
+         {"although", "though", "even though", "despite", "in spite of", "unlike", "but", ", yet",
+          "rather than", "instead of", "however", "whereas", "even when"})
+        if (said(w))
+            return "contrast";
+    for (const char* w :
+         {"because", "since", "therefore", "as a result", "consequently", ", so", ", thus"})
+        if (said(w))
+            return "cause";
+    return "plain";
 }
 
 std::string onePlusPlural(const std::string& text) {
@@ -840,6 +966,19 @@ WordReport checkWords(const PackView& pack) {
                          "gives " + std::to_string(steps) + " directions where the model wants " +
                              std::to_string(b->minSteps) + " to " + std::to_string(b->maxSteps)});
             }
+            if (b && !b->forms.empty() &&
+                (key == "sentence_completion" || key == "verbal_analogies")) {
+                const std::string stem = item.value("stem", Json::object()).value("text", "");
+                const std::string form = key == "sentence_completion"
+                                             ? sentenceForm(stem)
+                                             : ruleOf(item).value("relation", "");
+                if (std::find(b->forms.begin(), b->forms.end(), form) == b->forms.end())
+                    add(r, key,
+                        {pack.slug, id, "form",
+                         (key == "sentence_completion" ? "a sentence of form " : "a relation of ") +
+                             form + " where the model allows " + textOf(Json(b->forms)) +
+                             "at difficulty " + std::to_string(d)});
+            }
             std::string why;
             if (key == "sentence_arrangement")
                 why = checkArrangement(item);
@@ -853,6 +992,10 @@ WordReport checkWords(const PackView& pack) {
                 why = checkInferenceLogic(item);
             else if (key == "word_letter_matrix")
                 why = checkWordGrid(item);
+            else if (key == "verbal_analogies")
+                why = checkAnalogyItem(item);
+            else if (key == "sentence_completion")
+                why = checkTwoBlanks(item);
             if (!why.empty())
                 add(r, key, {pack.slug, id, "words", why});
             if (const std::string copy = copiedPicture(pack, key, item); !copy.empty())

@@ -38,6 +38,11 @@ bool wordListInstalled();
 // living thing when they are and no look-alike of theirs; otherwise what is wrong.
 std::string checkOddCategory(const Json& item);
 
+// The form of a sentence-completion stem as a child reads it: "two_blank" (two blanks),
+// "contrast" (although, unlike, despite, but, ", yet"...), "cause" (because, since, therefore,
+// ", so"...) or "plain" (the clue beside the blank).
+std::string sentenceForm(const std::string& stem);
+
 // "1 apples" and its kind in a text, or "".
 std::string onePlusPlural(const std::string& text);
 // A plural subject with a singular verb ("Sunglasses is", "Headphones goes"), or "".
