@@ -47,6 +47,10 @@ struct Bounds {
     int notWholePercent = 0; // at least this share of the items shows a kind other than whole
     int maxWordBand = 0;     // verbal sections: rarest frequency band allowed (0: no bound)
     int minWordBand = 0;     // verbal sections: commonest band allowed at this difficulty
+    // Classification: every wrong choice is of a close kind, one that shares the trait that
+    // first comes to mind (a shark beside mammals that live in water), never a kind told apart
+    // at a glance.
+    bool closeKinds = false;
     // Nonverbal sections: the least parts a child must hold in mind (pictures in a box, colours
     // of a design, pieces of a figure, holes punched). For them minSteps and maxSteps count the
     // rules: changes along rows and down columns, directions a design changes in, folds made.
