@@ -64,7 +64,7 @@ struct Question {
 
 // Sets of shown words, each with one member to find, sorted easy to hard. Each category gives
 // at most kPerCategory sets, spread over all its sets, so a big category does not crowd the
-// table and the difficulties reach the harder categories; a kind with no close neighbour gives
+// table and the difficulties reach the harder categories; an everyday kind (tiers 0 and 1) gives
 // fewer, so the everyday kinds stay at the easy end where only the youngest readers meet them.
 constexpr std::size_t kPerCategory = 14;
 constexpr std::size_t kPerEverydayCategory = 8;
@@ -97,8 +97,7 @@ std::vector<Question> buildQuestions(std::size_t shown) {
             all.push_back(q);
         } while (std::prev_permutation(pickMask.begin(), pickMask.end()));
         const std::size_t keep =
-            std::min(all.size(),
-                     hasCloseCategory(categories()[c].name) ? kPerCategory : kPerEverydayCategory);
+            std::min(all.size(), categories()[c].tier <= 1 ? kPerEverydayCategory : kPerCategory);
         for (std::size_t i = 0; i < keep; ++i)
             out.push_back(all[i * all.size() / keep]);
     }

@@ -12,7 +12,7 @@ namespace qv::gen {
 struct WordCategory {
     std::string name;   // "fruits"
     std::string family; // "food": a broad kind, for people reading the table
-    int tier = 1;       // 1 easy ... 6 hard
+    int tier = 1;       // 0 everyday ... 6 hard
     std::vector<std::string> words;
 };
 
