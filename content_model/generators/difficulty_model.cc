@@ -239,6 +239,7 @@ struct WordRow {
     int minWordBand;
     int maxWordBand;
     const char* forms = nullptr; // space separated; none: every form
+    bool closeKinds = false;
 };
 
 constexpr WordRow kWords[] = {
@@ -325,25 +326,37 @@ constexpr WordRow kWords[] = {
      "lacks trait worker_product cause_effect group_of studies whole_part degree"},
     {"verbal_analogies", Family::middle, 5, "relations to name between the rarest words", 1, 1, 35,
      95, "lacks trait worker_product cause_effect group_of studies whole_part degree"},
-    // verbal_classification (readers)
+    // verbal_classification (readers). From the top of grades 3-5 every wrong choice is of a
+    // close kind, one that shares the trait that first comes to mind.
     {"verbal_classification", Family::elementary, 1, "everyday kinds beside a near kind", 1, 1, 10,
      60},
     {"verbal_classification", Family::elementary, 2, "everyday kinds beside a near kind", 1, 1, 10,
      60},
-    {"verbal_classification", Family::elementary, 3, "kinds of school subjects beside a near kind",
-     1, 1, 10, 70},
-    {"verbal_classification", Family::elementary, 4, "finer kinds beside a near kind", 1, 1, 20,
-     80},
-    {"verbal_classification", Family::elementary, 5, "finer kinds beside a near kind", 1, 1, 20,
-     80},
-    {"verbal_classification", Family::middle, 1, "finer kinds beside a near kind", 1, 1, 20, 95},
-    {"verbal_classification", Family::middle, 2, "finer kinds beside a near kind", 1, 1, 20, 95},
-    {"verbal_classification", Family::middle, 3, "kinds told by meaning: ways of moving, speaking",
-     1, 1, 20, 95},
-    {"verbal_classification", Family::middle, 4, "kinds told by meaning, and words of degree", 1, 1,
-     20, 95},
-    {"verbal_classification", Family::middle, 5, "kinds told by meaning, and words of degree", 1, 1,
-     20, 95},
+    {"verbal_classification", Family::elementary, 3,
+     "kinds beside a close kind: fruits and vegetables, birds and insects", 1, 1, 10, 70},
+    {"verbal_classification", Family::elementary, 4,
+     "finer kinds beside a close kind: boats and aircraft, flowers and trees", 1, 1, 20, 80,
+     nullptr, true},
+    {"verbal_classification", Family::elementary, 5,
+     "finer kinds beside a close kind that shares the first trait: mammals that live in water "
+     "beside fish, bones beside organs, tools that cut beside things that fasten",
+     1, 1, 35, 80, nullptr, true},
+    {"verbal_classification", Family::middle, 1,
+     "finer kinds beside a close kind: fish and reptiles, bones and organs", 1, 1, 20, 95, nullptr,
+     true},
+    {"verbal_classification", Family::middle, 2,
+     "school kinds beside a close kind: units, metals and gems, planets", 1, 1, 35, 95, nullptr,
+     true},
+    {"verbal_classification", Family::middle, 3,
+     "kinds told by meaning beside a close kind: speaking loudly or quietly, walking slowly or "
+     "fast",
+     1, 1, 35, 95, nullptr, true},
+    {"verbal_classification", Family::middle, 4,
+     "words of degree beside the same idea in another degree, and ways of looking", 1, 1, 35, 95,
+     nullptr, true},
+    {"verbal_classification", Family::middle, 5,
+     "rare words of degree beside the same idea in another degree (livid beside peeved)", 1, 1, 35,
+     95, nullptr, true},
 };
 
 // Nonverbal sections (NNAT). Rules: changes along the rows plus changes down the columns of a
@@ -706,6 +719,7 @@ std::vector<Bounds> build() {
                 b.forms.push_back(rest.substr(0, space));
             rest = space == std::string::npos ? "" : rest.substr(space + 1);
         }
+        b.closeKinds = r.closeKinds;
         out.push_back(b);
     }
     for (const FigureRow& r : kFigures) {

@@ -59,6 +59,10 @@ struct Bounds {
     // sentence forms a stem may have: plain (the clue sits beside the blank), cause (because,
     // since, therefore, ", so"), contrast (although, unlike, despite, ", yet"...), two_blank.
     std::vector<std::string> forms;
+    // Classification: every wrong choice is of a close kind, one that shares the trait that
+    // first comes to mind (a shark beside mammals that live in water), never a kind told apart
+    // at a glance.
+    bool closeKinds = false;
     // Nonverbal sections: the least parts a child must hold in mind (pictures in a box, colours
     // of a design, pieces of a figure, holes punched). For them minSteps and maxSteps count the
     // rules: changes along rows and down columns, directions a design changes in, folds made.

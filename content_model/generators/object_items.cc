@@ -326,34 +326,59 @@ Generated objectAnalogyItem(const PackContext& pack, const Words& w, int difficu
             return false;
         };
         // Wrong answers are never a picture of the top row or the bottom picture again: a child
-        // would match them by sight. The tempting ones are the bottom picture's other partners
-        // (a dog's bone when the top pair shows where an animal lives) and things of the answer's
-        // own kind. A part is the exception: it belongs to every thing of the whole's kind (a
-        // brick to any building, a feather to any bird), so its wrong wholes are of other kinds.
+        // would match them by sight; nor a thing unrelated to the question, ruled out at a
+        // glance. They are near: what the top relation joins to another thing (a book or a bird
+        // for a leaf, when the top pair shows a part and its whole), the bottom picture's other
+        // partners (a koala eats leaves) and, from difficulty 3, things of the answer's own kind.
+        // A part belongs to every whole of its kind (a brick to any building, a feather to any
+        // bird), and a young thing grows into any grown thing of its kind (a chick into a hen or
+        // a rooster), so for those the answer's own kind is left out.
         std::vector<std::string> values{bottom.b};
-        std::vector<std::string> pool;
         const ObjectInfo* answer = objectNamed(bottom.b);
-        const bool part = kind == "part_of";
+        const bool wholeOfKind = kind == "part_of" || kind == "grows_into";
         auto sameKind = [&](const std::string& name) {
             const ObjectInfo* o = objectNamed(name);
             return o && o->category == answer->category;
         };
-        for (const auto& o : objectLibrary())
-            if (difficulty >= 3 && !part ? o.category == answer->category
-                                         : o.category != answer->category)
-                pool.push_back(o.name);
-        rng.shuffle(pool);
-        std::vector<std::string> partners;
+        std::vector<std::string> others, partners, kin;
         for (const auto& r : relations())
-            if (r.a == bottom.a && difficulty >= 2)
+            if (r.kind == kind && std::find(others.begin(), others.end(), r.b) == others.end())
+                others.push_back(r.b);
+        for (const auto& r : relations()) {
+            if (r.a == bottom.a)
                 partners.push_back(r.b);
+            if (r.b == bottom.a)
+                partners.push_back(r.a);
+        }
+        // Things of the answer's kind are safe wrong choices only where the relation picks one
+        // thing of its kind (gloves go on a hand, not a foot); a rabbit eats more than carrots.
+        // Things of the bottom picture's kind (a ship beside a canoe) tempt by look alone.
+        static const std::set<std::string> kinOk{"used_with", "worn_on", "makes"};
+        static const std::set<std::string> likeOk{"used_with", "worn_on", "travels_on",
+                                                  "goes_with_weather"};
+        const ObjectInfo* given = objectNamed(bottom.a);
+        for (const auto& o : objectLibrary()) {
+            if (difficulty >= 3 && kinOk.count(kind) && o.category == answer->category)
+                kin.push_back(o.name);
+            if (difficulty >= 4 && likeOk.count(kind) && o.category == given->category)
+                kin.push_back(o.name);
+        }
+        rng.shuffle(others);
         rng.shuffle(partners);
-        pool.insert(pool.begin(), partners.begin(), partners.end());
+        rng.shuffle(kin);
+        // The hardest items lead with the pictures that tempt most: the bottom picture's own
+        // partners and things like the answer; easier ones with other things of the relation.
+        std::vector<std::string> pool;
+        for (const auto* list :
+             difficulty >= 4
+                 ? std::vector<const std::vector<std::string>*>{&partners, &kin, &others}
+                 : std::vector<const std::vector<std::string>*>{&others, &partners, &kin})
+            pool.insert(pool.end(), list->begin(), list->end());
         for (const auto& name : pool) {
             if (values.size() >= std::size_t(pack.choices))
                 break;
             if (name == bottom.a || name == top.a || name == top.b || fits(name) ||
-                (part && sameKind(name)))
+                (wholeOfKind && sameKind(name)) || !objectNamed(name))
                 continue;
             if (std::find(values.begin(), values.end(), name) != values.end())
                 continue;

@@ -9,7 +9,7 @@ namespace {
 class PictureAnalogiesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "picture_analogies"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
     SectionInfo info(const PackContext& pack) const override {
         // OLSAT reports picture analogies with its pictorial (nonverbal) items; CogAT with verbal.
         return {"Picture Analogies",

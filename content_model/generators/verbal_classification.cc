@@ -7,9 +7,11 @@
 //   goes_with: W is the only choice in category C (the group's category).
 //   odd_one_out: every choice but W is in category C; W is not.
 // Categories never share a word (word_categories.h). Every wrong choice comes from a category
-// near the group's (vegetables beside fruits, boats beside cars), so each one is wrong for a
-// reason a child could miss, and only the finer distinction tells them apart. The explanation
-// names that distinction for the most tempting wrong choice.
+// near the group's, and from a close one when the group has one (fish beside mammals that live
+// in water, whispering beside shouting, very angry beside a little angry): the wrong choice
+// shares the trait that first comes to mind, and only the finer distinction tells them apart.
+// The explanation names that distinction for the most tempting wrong choice. Everyday kinds
+// with only near neighbours sit at the easy end of the table.
 #include "content_model/generators/verbal_classification.h"
 
 #include "content_model/generators/grade_pick.h"
@@ -36,15 +38,18 @@ std::string listed(const std::vector<std::string>& words) {
 
 // "is", or "are" for the words that are only ever plural.
 std::string is(const std::string& word) {
-    static const std::vector<std::string> plural{"oats", "tongs", "pliers", "pants"};
+    static const std::vector<std::string> plural{"oats",  "tongs",  "pliers",
+                                                 "pants", "shears", "scissors"};
     return std::find(plural.begin(), plural.end(), word) == plural.end() ? " is " : " are ";
 }
 
-// Words of the categories near this one, in a seeded order.
+// Words of the categories close to this one, or near when it has no close neighbour, in a
+// seeded order.
 std::vector<std::string> nearWords(const WordCategory& cat, Rng& rng) {
+    const bool close = hasCloseCategory(cat.name);
     std::vector<std::string> out;
     for (const auto& c : categories())
-        if (nearCategories(c.name, cat.name))
+        if (close ? closeCategories(c.name, cat.name) : nearCategories(c.name, cat.name))
             out.insert(out.end(), c.words.begin(), c.words.end());
     rng.shuffle(out);
     return out;
@@ -59,8 +64,10 @@ struct Question {
 
 // Sets of shown words, each with one member to find, sorted easy to hard. Each category gives
 // at most kPerCategory sets, spread over all its sets, so a big category does not crowd the
-// table and the difficulties reach the harder categories.
+// table and the difficulties reach the harder categories; an everyday kind (tiers 0 and 1) gives
+// fewer, so the everyday kinds stay at the easy end where only the youngest readers meet them.
 constexpr std::size_t kPerCategory = 14;
+constexpr std::size_t kPerEverydayCategory = 8;
 
 std::vector<Question> buildQuestions(std::size_t shown) {
     std::vector<Question> out;
@@ -89,7 +96,8 @@ std::vector<Question> buildQuestions(std::size_t shown) {
             q.score = categories()[c].tier * 100 + static_cast<int>(last + k);
             all.push_back(q);
         } while (std::prev_permutation(pickMask.begin(), pickMask.end()));
-        const std::size_t keep = std::min(all.size(), kPerCategory);
+        const std::size_t keep =
+            std::min(all.size(), categories()[c].tier <= 1 ? kPerEverydayCategory : kPerCategory);
         for (std::size_t i = 0; i < keep; ++i)
             out.push_back(all[i * all.size() / keep]);
     }
@@ -109,7 +117,7 @@ const std::vector<Question>& questions(bool oddOneOut) {
 class VerbalClassification : public SectionGenerator {
 public:
     std::string key() const override { return "verbal_classification"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     static bool oddOneOut(const PackContext& pack) { return pack.test == TestId::olsat; }
 

@@ -12,7 +12,7 @@ namespace qv::gen {
 struct WordCategory {
     std::string name;   // "fruits"
     std::string family; // "food": a broad kind, for people reading the table
-    int tier = 1;       // 1 easy ... 5 hard
+    int tier = 1;       // 0 everyday ... 6 hard
     std::vector<std::string> words;
 };
 
@@ -23,6 +23,11 @@ const WordCategory* categoryOfWord(const std::string& word);
 // Categories close enough that telling them apart takes a second look; a word of one is never
 // a member of the other.
 bool nearCategories(const std::string& a, const std::string& b);
+// Close: near kinds that share what first strikes a child and differ in a finer point (mammals
+// that live in water beside fish, very angry beside a little angry). Close kinds are near.
+bool closeCategories(const std::string& a, const std::string& b);
+// Whether a category has a close neighbour.
+bool hasCloseCategory(const std::string& name);
 // Related: the same category or near.
 bool relatedCategories(const WordCategory& a, const WordCategory& b);
 

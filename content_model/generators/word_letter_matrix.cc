@@ -4,9 +4,14 @@
 //   {"kind":"word","key":W,"values":[choice texts],"rows":[[g,g,g],...,[g,g,null]],"shift":k}
 //   Every group is the group to its left with each letter moved k places on (A → B for k = 1);
 //   W is the last row's middle group moved k places, the only choice that does so.
-// From grades 4 and up the harder rows are words: every row joins its first two words into one
-// (sun   flower   sunflower) or takes a joined word apart (rainbow   rain   bow), recorded as
-//   {"kind":"word","key":W,"values":[...],"rows":[...],"join":"join"|"first"|"second"}.
+// The hardest rows (difficulty 4 and 5) take two changes at once, recorded as "steps":[k1,k2]
+// and "turn":true|false: the first step moves every letter k1 places and the second k2 (steps
+// that change along the row, A B → B C → D E), and with "turn" each step also turns the group
+// around (A B C → D C B → C D E for k = 1). Their tempting wrong choices make one of the two
+// changes only.
+// From grades 4 and up the middle rows (difficulty 3) are words: every row joins its first two
+// words into one (sun   flower   sunflower), recorded as
+//   {"kind":"word","key":W,"values":[...],"rows":[...],"join":"join"}.
 #include "content_model/generators/word_letter_matrix.h"
 
 #include "content_model/generators/section_kit.h"
@@ -22,6 +27,45 @@ std::string moved(const std::string& group, int k) {
     for (auto& c : out)
         c = static_cast<char>(c + k);
     return out;
+}
+
+std::string turned(std::string group) {
+    std::reverse(group.begin(), group.end());
+    return group;
+}
+
+// One step of a row: move every letter k places, then turn the group around when asked.
+std::string stepped(const std::string& group, int k, bool turn) {
+    return turn ? turned(moved(group, k)) : moved(group, k);
+}
+
+// How the letters change along a row, by difficulty and level: group size, the two steps and
+// whether each step also turns the group around. Grade 3 meets one change at a time until the
+// hardest items; from grade 4 the hardest take two changes at once.
+struct LetterRule {
+    int size;
+    int k1, k2;
+    bool turn;
+};
+
+LetterRule letterRule(int d, double f, Rng& rng) {
+    static const int kSize[5] = {1, 1, 2, 2, 3};
+    static const int kStep[5] = {1, 2, 1, 2, 1};
+    if (d <= 3) {
+        const int k = kStep[d - 1] + (f > 0.6 && d >= 3 ? 1 : 0);
+        return {kSize[d - 1], k, k, false};
+    }
+    if (f <= 0.3) // grade 3: steps that grow along the row, then a step that turns the group
+        return d == 4 ? LetterRule{2, 1, 2, false} : LetterRule{3, 1, 1, true};
+    if (f <= 0.6) // grades 4-5: a turning step, then turning steps that grow
+        return d == 4 ? LetterRule{3, 1 + static_cast<int>(rng.below(2)), 0, true}
+                      : LetterRule{3, 1, 2, true};
+    // Grades 6-8: longer turning steps, then turning steps that grow by two, either way.
+    if (d == 4)
+        return {3, 2 + static_cast<int>(rng.below(2)), 0, true};
+    const int sign = rng.chance(0.5) ? 1 : -1;
+    const int k1 = 1 + static_cast<int>(rng.below(2));
+    return {3, sign * k1, sign * (k1 + 2), true};
 }
 
 // Joined words whose two halves are words a child reads on their own, easy to hard.
@@ -126,7 +170,7 @@ WordRows wordRows(const PackContext& pack, int d, std::uint64_t seed, std::size_
 class WordLetterMatrix : public SectionGenerator {
 public:
     std::string key() const override { return "word_letter_matrix"; }
-    int version() const override { return 3; }
+    int version() const override { return 4; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Word and Letter Matrix", Battery::verbal,
@@ -138,41 +182,51 @@ public:
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const int d = std::clamp(difficulty, 1, 5);
         const double f = kit::levelFraction(pack);
-        if (d >= 3 && f > 0.3)
+        if (d == 3 && f > 0.3)
             return makeWords(pack, d, seed);
-        // Group size and step by difficulty; older levels take longer steps sooner.
-        static const int kSize[5] = {1, 1, 2, 2, 3};
-        static const int kStep[5] = {1, 2, 1, 2, 1};
-        const int size = kSize[d - 1];
-        int step = kStep[d - 1] + (f > 0.6 && d >= 3 ? 1 : 0);
         Rng rng = kit::rngFor(seed, key() + "/" + pack.level + "/" + std::to_string(d));
-        if (d == 4 && rng.chance(0.5))
-            step = -step; // walking backwards through the alphabet
-        const int span = (size - 1) + 2 * std::abs(step);
+        LetterRule rule = letterRule(d, f, rng);
+        if (rule.k2 == 0)
+            rule.k2 = rule.k1;
+        if (d == 2 && f > 0.6 && rng.chance(0.5)) { // walking backwards through the alphabet
+            rule.k1 = -rule.k1;
+            rule.k2 = -rule.k2;
+        }
+        const int size = rule.size;
+        const int lo = std::min({0, rule.k1, rule.k1 + rule.k2});
+        const int hi = std::max({0, rule.k1, rule.k1 + rule.k2});
+        const int span = (size - 1) + hi - lo;
 
         std::vector<std::vector<std::string>> rows;
         std::set<char> starts;
         for (int r = 0; r < 3; ++r) {
             char first;
             do
-                first =
-                    static_cast<char>('A' + (step > 0 ? rng.below(26 - span)
-                                                      : span - (size - 1) + rng.below(26 - span)));
+                first = static_cast<char>('A' - lo + rng.below(26 - span));
             while (!starts.insert(first).second);
             std::string g;
             for (int i = 0; i < size; ++i)
                 g += static_cast<char>(first + i);
-            rows.push_back({g, moved(g, step), moved(g, 2 * step)});
+            const std::string second = stepped(g, rule.k1, rule.turn);
+            rows.push_back({g, second, stepped(second, rule.k2, rule.turn)});
         }
         const std::string answer = rows[2][2];
         const std::string middle = rows[2][1];
-        std::vector<std::string> near{moved(middle, step + 1),
-                                      moved(middle, step - 1 == 0 ? 2 * step + 1 : step - 1),
-                                      moved(answer, 1),
-                                      moved(answer, -1),
-                                      std::string(answer.rbegin(), answer.rend()),
-                                      rows[1][2],
-                                      moved(middle, -step)};
+        // The tempting wrong choices make one change only: the move without the turn, the turn
+        // without the move, or the first step again where the step grows.
+        std::vector<std::string> near;
+        if (rule.turn) {
+            near.push_back(moved(middle, rule.k2));
+            near.push_back(turned(middle));
+        }
+        if (rule.k2 != rule.k1)
+            near.push_back(stepped(middle, rule.k1, rule.turn));
+        const int k = rule.k2;
+        for (const auto& w :
+             {stepped(middle, k + 1, rule.turn),
+              stepped(middle, k - 1 == 0 ? 2 * k + 1 : k - 1, rule.turn), moved(answer, 1),
+              moved(answer, -1), turned(answer), rows[1][2], stepped(middle, -k, rule.turn)})
+            near.push_back(w);
         std::vector<std::string> wrong;
         for (const auto& w : near) {
             bool ok = w != answer && std::find(wrong.begin(), wrong.end(), w) == wrong.end();
@@ -220,15 +274,35 @@ public:
         item.stem.text = grid + "Which letters belong where the question mark is?";
         const std::string letter =
             kit::placeChoices(item, {spaced(answer), "", nullptr}, kit::asTextChoices(wrong), rng);
-        const std::string how =
-            std::abs(step) == 1 ? "one place" : std::to_string(std::abs(step)) + " places";
-        item.explanation.text =
-            kit::explain("Each step to the right moves every letter " + how +
-                             (step > 0 ? " later" : " earlier") + " in the alphabet. " +
-                             spaced(middle) + " becomes " + spaced(answer) + ".",
-                         letter);
-        item.extra["rule"] =
-            kit::wordRuleFor(item, spaced(answer), {{"rows", rowsJson}, {"shift", step}});
+        auto how = [](int k) {
+            static const char* kWords[] = {"no", "one", "two", "three", "four", "five", "six"};
+            const int m = std::min(std::abs(k), 6);
+            const std::string n = m == 1 ? "one place" : std::string(kWords[m]) + " places";
+            return n + (k > 0 ? " later" : " earlier");
+        };
+        std::string text;
+        if (rule.k1 == rule.k2)
+            text = "Each step to the right moves every letter " + how(rule.k2) +
+                   " in the alphabet" + (rule.turn ? ", then turns the group around. " : ". ");
+        else
+            text = "The first step moves every letter " + how(rule.k1) +
+                   " in the alphabet and the second step " + how(rule.k2) +
+                   (rule.turn ? "; each step also turns the group around. " : ". ");
+        if (rule.turn)
+            text += spaced(middle) + " moved " + how(rule.k2) + " is " +
+                    spaced(moved(middle, rule.k2)) + "; turned around, it is " + spaced(answer) +
+                    ". " + spaced(moved(middle, rule.k2)) +
+                    " makes the move but not the turn, and " + spaced(turned(middle)) +
+                    " the turn but not the move.";
+        else
+            text += spaced(middle) + " becomes " + spaced(answer) + "." +
+                    (rule.k1 != rule.k2 ? " " + spaced(moved(middle, rule.k1)) +
+                                              " repeats the first step instead of the second."
+                                        : "");
+        item.explanation.text = kit::explain(text, letter);
+        item.extra["rule"] = kit::wordRuleFor(
+            item, spaced(answer),
+            {{"rows", rowsJson}, {"steps", Json::array({rule.k1, rule.k2})}, {"turn", rule.turn}});
         return out;
     }
 

@@ -1,5 +1,7 @@
 #include "tools/packgen/check_words.h"
 
+#include "tools/packgen/check_classes.h"
+
 #include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/objects.h"
 #include "content_model/generators/verbal_analogies.h"
@@ -228,70 +230,6 @@ std::string checkArrangement(const Json& item) {
     if (position == 0 && names == 1 && isName(want))
         return "asks for the first word when the only name is first";
     (void)capitals;
-    return "";
-}
-
-// ---- verbal classification: the category found again from the word table.
-
-std::string checkClassification(const Json& item) {
-    const Json& rule = ruleOf(item);
-    const std::string form = rule.value("form", "");
-    const Json& choices = item.at("choices");
-    const std::string answer = item.value("answer", "");
-    std::vector<const gen::WordCategory*> cats;
-    std::vector<std::string> texts;
-    for (const auto& ch : choices) {
-        texts.push_back(ch.value("text", ""));
-        cats.push_back(gen::categoryOfWord(texts.back()));
-        if (!cats.back())
-            return "\"" + texts.back() + "\" is in no category of the word table";
-    }
-    const gen::WordCategory* group = nullptr;
-    if (form == "goes_with") {
-        const std::string stem = item.value("stem", Json::object()).value("text", "");
-        const auto colon = stem.find(':');
-        if (colon == std::string::npos)
-            return "the stem shows no words";
-        for (const auto& t : tokens(stem.substr(0, colon))) {
-            if (t == ",")
-                continue;
-            const auto* c2 =
-                gen::categoryOfWord(t) ? gen::categoryOfWord(t) : gen::categoryOfWord(lower(t));
-            if (!c2)
-                return "\"" + t + "\" is in no category of the word table";
-            if (group && group != c2)
-                return "the shown words are not of one category";
-            group = c2;
-        }
-        std::vector<std::string> hits;
-        for (std::size_t i = 0; i < cats.size(); ++i)
-            if (cats[i] == group)
-                hits.push_back(choices[i].value("id", ""));
-        if (hits.size() != 1)
-            return std::to_string(hits.size()) + " choices are " + group->name;
-        if (hits[0] != answer)
-            return "the table gives " + hits[0] + ", the item says " + answer;
-    } else if (form == "odd_one_out") {
-        // The group's category is the one all but one choice share.
-        std::map<const gen::WordCategory*, int> count;
-        for (const auto* c : cats)
-            ++count[c];
-        for (const auto& [c, n] : count)
-            if (n == static_cast<int>(cats.size()) - 1)
-                group = c;
-        if (!group)
-            return "no category holds all choices but one";
-        for (std::size_t i = 0; i < cats.size(); ++i)
-            if (cats[i] != group && choices[i].value("id", "") != answer)
-                return "the table gives " + choices[i].value("id", "") + ", the item says " +
-                       answer;
-    } else {
-        return "";
-    }
-    for (std::size_t i = 0; i < cats.size(); ++i)
-        if (cats[i] != group && !gen::relatedCategories(*cats[i], *group))
-            return "wrong choice \"" + texts[i] + "\" is from an unrelated category (" +
-                   cats[i]->name + " beside " + group->name + ")";
     return "";
 }
 
@@ -983,7 +921,9 @@ WordReport checkWords(const PackView& pack) {
             if (key == "sentence_arrangement")
                 why = checkArrangement(item);
             else if (key == "verbal_classification")
-                why = checkClassification(item);
+                why = checkClassification(item, b && b->closeKinds);
+            else if (key == "picture_analogies")
+                why = checkAnalogyChoices(item);
             else if (key == "following_directions")
                 why = checkDirections(item);
             else if (key == "picture_classification")
@@ -991,7 +931,7 @@ WordReport checkWords(const PackView& pack) {
             else if (key == "inference")
                 why = checkInferenceLogic(item);
             else if (key == "word_letter_matrix")
-                why = checkWordGrid(item);
+                why = ruleOf(item).contains("join") ? checkWordGrid(item) : checkLetterGrid(item);
             else if (key == "verbal_analogies")
                 why = checkAnalogyItem(item);
             else if (key == "sentence_completion")
