@@ -138,8 +138,8 @@ TEST(FoldLevels, EachShortfallAgainstTheRowIsNamed) {
         const char* says; // "" for none
     };
     const Case cases[] = {
-        {"cogat-l5-6", 1, foldRule({fold(0.5, 0, 0, 1, -1)}, holes({{0.8, 0.5}})), ""},
-        {"cogat-l9", 1, foldRule({fold(0.5, 0, 0, 1, -1)}, holes({{0.8, 0.5}})),
+        {"cogat-l5-6", 1, foldRule(Json::array({fold(0.5, 0, 0, 1, -1)}), holes({{0.8, 0.5}})), ""},
+        {"cogat-l9", 1, foldRule(Json::array({fold(0.5, 0, 0, 1, -1)}), holes({{0.8, 0.5}})),
          "folded 1 time where"},
         {"cogat-l9", 2, foldRule(kHalfThenCorner, holes({{0.75, 0.7}})), "punches 1 hole where"},
         {"cogat-l9", 2, foldRule(kHalfThenCorner, holes({{0.8, 0.17}, {0.75, 0.7}})), ""},
