@@ -558,64 +558,6 @@ constexpr FigureRow kFigures[] = {
     {"figural_analogies", Family::middle, 4, "three changes, near misses one change short", 3, 3,
      3},
     {"figural_analogies", Family::middle, 5, "four changes at once, each carried over", 4, 4, 3},
-    {"figure_classification", Family::primary, 1, "same shape or colour; one other thing differs",
-     1, 1, 3},
-    {"figure_classification", Family::primary, 2,
-     "a shared shape, colour or size; two things differ", 2, 2, 3},
-    {"figure_classification", Family::primary, 3, "a shared count or filling; two things differ", 2,
-     2, 3},
-    {"figure_classification", Family::primary, 4,
-     "a shared size, count, mark inside or direction; two or three things differ", 2, 3, 3},
-    {"figure_classification", Family::primary, 5,
-     "a shared size, count, mark inside or direction; two or three things differ", 2, 3, 3},
-    {"figure_classification", Family::elementary, 1, "a shared shape or colour; two things differ",
-     2, 2, 3},
-    {"figure_classification", Family::elementary, 2, "a shared trait; two things differ", 2, 2, 3},
-    {"figure_classification", Family::elementary, 3,
-     "a shared count or filling seen past three differences", 3, 3, 3},
-    {"figure_classification", Family::elementary, 4,
-     "a shared size, count, mark inside or direction seen past three differences", 3, 3, 3},
-    {"figure_classification", Family::elementary, 5,
-     "a subtle shared trait seen past three differences", 3, 3, 3},
-    {"figure_classification", Family::middle, 1, "a shared trait seen past three differences", 3, 3,
-     3},
-    {"figure_classification", Family::middle, 2,
-     "a shared count or filling seen past three differences", 3, 3, 3},
-    {"figure_classification", Family::middle, 3,
-     "a shared count, filling or size seen past three differences", 3, 3, 3},
-    {"figure_classification", Family::middle, 4,
-     "a shared mark inside, direction or size seen past three or four differences", 3, 4, 3},
-    {"figure_classification", Family::middle, 5,
-     "a subtle shared trait seen past every other difference", 3, 4, 3},
-    {"figural_classification", Family::primary, 1, "same shape or colour; one other thing differs",
-     1, 1, 3},
-    {"figural_classification", Family::primary, 2,
-     "a shared shape, colour or size; two things differ", 2, 2, 3},
-    {"figural_classification", Family::primary, 3, "a shared count or filling; two things differ",
-     2, 2, 3},
-    {"figural_classification", Family::primary, 4,
-     "a shared size, count, mark inside or direction; two or three things differ", 2, 3, 3},
-    {"figural_classification", Family::primary, 5,
-     "a shared size, count, mark inside or direction; two or three things differ", 2, 3, 3},
-    {"figural_classification", Family::elementary, 1, "a shared shape or colour; two things differ",
-     2, 2, 3},
-    {"figural_classification", Family::elementary, 2, "a shared trait; two things differ", 2, 2, 3},
-    {"figural_classification", Family::elementary, 3,
-     "a shared count or filling seen past three differences", 3, 3, 3},
-    {"figural_classification", Family::elementary, 4,
-     "a shared size, count, mark inside or direction seen past three differences", 3, 3, 3},
-    {"figural_classification", Family::elementary, 5,
-     "a subtle shared trait seen past three differences", 3, 3, 3},
-    {"figural_classification", Family::middle, 1, "a shared trait seen past three differences", 3,
-     3, 3},
-    {"figural_classification", Family::middle, 2,
-     "a shared count or filling seen past three differences", 3, 3, 3},
-    {"figural_classification", Family::middle, 3,
-     "a shared count, filling or size seen past three differences", 3, 3, 3},
-    {"figural_classification", Family::middle, 4,
-     "a shared mark inside, direction or size seen past three or four differences", 3, 4, 3},
-    {"figural_classification", Family::middle, 5,
-     "a subtle shared trait seen past every other difference", 3, 4, 3},
     {"figural_series", Family::primary, 1, "one thing changes along three pictures", 1, 1, 3},
     {"figural_series", Family::primary, 2, "one thing changes: a turn, a count or a colour", 1, 1,
      3},
@@ -662,26 +604,92 @@ constexpr FigureRow kFigures[] = {
      8},
     {"pattern_matrix", Family::middle, 5, "three things at once, every value a near miss away", 3,
      3, 8},
-    {"paper_folding", Family::primary, 1, "one fold, one hole", 1, 1, 1},
-    {"paper_folding", Family::primary, 2, "one or two folds, one hole", 1, 2, 1},
-    {"paper_folding", Family::primary, 3, "two folds, one or two holes", 2, 2, 1},
-    {"paper_folding", Family::primary, 4, "two or three folds, two holes", 2, 3, 2},
-    {"paper_folding", Family::primary, 5, "two or three folds, two or three holes, a slant", 2, 3,
-     2},
-    {"paper_folding", Family::elementary, 1, "grade 3: one fold; grades 4-5: two folds, one hole",
-     1, 2, 1},
-    {"paper_folding", Family::elementary, 2, "two folds, one or two holes", 2, 2, 1},
-    {"paper_folding", Family::elementary, 3, "two or three folds, two holes", 2, 3, 2},
-    {"paper_folding", Family::elementary, 4, "three folds, two or three holes, a slant", 3, 3, 2},
-    {"paper_folding", Family::elementary, 5, "three folds, three holes, a slanted or corner fold",
-     3, 3, 3},
-    {"paper_folding", Family::middle, 1, "two folds, one hole", 2, 2, 1},
-    {"paper_folding", Family::middle, 2, "three folds, two holes", 3, 3, 2},
-    {"paper_folding", Family::middle, 3, "three folds, three holes", 3, 3, 3},
-    {"paper_folding", Family::middle, 4, "three folds, three holes, a slanted or corner fold", 3, 3,
-     3},
-    {"paper_folding", Family::middle, 5, "three folds, three holes, slanted and corner folds", 3, 3,
-     3},
+};
+
+// Paper folding (CogAT, CCAT), measured on the sheet folded again: folds made, holes punched,
+// folds along a slanted line (a slanted fold or a corner folded in), and at the top holes that
+// pass through different numbers of layers, so some open into more copies than others. Each
+// family's easiest items fold and punch as much as the family before does in the middle.
+struct FoldRow {
+    Family family;
+    int difficulty;
+    const char* meaning;
+    int minFolds;
+    int maxFolds;
+    int minHoles;
+    int maxHoles;
+    int minSlanted;
+    bool uneven;
+};
+
+constexpr FoldRow kFolding[] = {
+    {Family::primary, 1, "one fold, one hole", 1, 1, 1, 1, 0, false},
+    {Family::primary, 2, "one or two folds, one hole", 1, 2, 1, 1, 0, false},
+    {Family::primary, 3, "two folds, one or two holes", 2, 2, 1, 2, 0, false},
+    {Family::primary, 4, "two or three folds, two holes", 2, 3, 2, 2, 0, false},
+    {Family::primary, 5, "two or three folds, two or three holes, a slant", 2, 3, 2, 3, 1, false},
+    {Family::elementary, 1, "two folds, one or two holes", 2, 2, 1, 2, 0, false},
+    {Family::elementary, 2, "two folds, two holes", 2, 2, 2, 2, 0, false},
+    {Family::elementary, 3, "two or three folds, two or three holes", 2, 3, 2, 3, 0, false},
+    {Family::elementary, 4, "three folds, two or three holes, a slanted or corner fold", 3, 3, 2, 3,
+     1, false},
+    {Family::elementary, 5, "three folds, three holes, a slanted or corner fold", 3, 3, 3, 3, 1,
+     false},
+    {Family::middle, 1, "two folds, two holes", 2, 2, 2, 2, 0, false},
+    {Family::middle, 2, "three folds, two holes", 3, 3, 2, 2, 0, false},
+    {Family::middle, 3, "three folds, three holes", 3, 3, 3, 3, 0, false},
+    {Family::middle, 4, "three folds, three holes, a slanted or corner fold", 3, 3, 3, 3, 1, false},
+    {Family::middle, 5,
+     "three folds with a slanted or corner fold, three holes through different numbers of "
+     "layers: some open into many copies, some into few",
+     3, 3, 3, 3, 1, true},
+};
+
+// Figure classification (CogAT, CCAT) and figural classification (OLSAT). Rules: the ways the
+// top pictures differ, which a child must look past to see what they share. Rank: how subtle
+// the shared trait that sets the answer apart is. Young children find a plain trait; from the
+// middle of grades 3-5 and of grades 6-8 only a subtle one sets the answer apart, the wrong
+// choices alike with the top pictures in every plain way.
+struct ClassifyRow {
+    Family family;
+    int difficulty;
+    const char* meaning;
+    int minRules;
+    int maxRules;
+    int minRank;
+    int maxRank;
+};
+
+constexpr ClassifyRow kClassifying[] = {
+    {Family::primary, 1, "same shape or colour; one other thing differs", 1, 1, 0, kPlainTrait},
+    {Family::primary, 2, "a shared shape, colour or size; two things differ", 2, 2, 0, kPlainTrait},
+    {Family::primary, 3, "a shared count or filling; two things differ", 2, 2, 0, kPlainTrait},
+    {Family::primary, 4,
+     "a shared size, count, mark inside or direction; two or three things differ", 2, 3, 0,
+     kPlainTrait},
+    {Family::primary, 5,
+     "a shared size, count, mark inside or direction; two or three things differ", 2, 3, 0,
+     kPlainTrait},
+    {Family::elementary, 1, "a shared shape or colour; two things differ", 2, 2, 0, 0},
+    {Family::elementary, 2, "a shared trait; two things differ", 2, 2, 0, 0},
+    {Family::elementary, 3, "a shared count or filling seen past three differences", 3, 3, 0, 0},
+    {Family::elementary, 4,
+     "a subtle shared trait (an odd or even count, as many copies as sides, a mark inside like "
+     "its outline) seen past three differences",
+     3, 3, kSubtleTrait, 0},
+    {Family::elementary, 5,
+     "a subtle shared trait seen past three differences, every wrong choice alike with the top "
+     "in every plain way",
+     3, 3, kSubtleTrait, 0},
+    {Family::middle, 1, "a shared trait seen past three differences", 3, 3, 0, 0},
+    {Family::middle, 2, "a shared count or filling seen past three differences", 3, 3, 0, 0},
+    {Family::middle, 3,
+     "a subtle shared trait (an odd or even count, as many copies as sides, a mark inside like "
+     "its outline) seen past three differences",
+     3, 3, kSubtleTrait, 0},
+    {Family::middle, 4, "a subtle shared trait seen past three or four differences", 3, 4,
+     kSubtleTrait, 0},
+    {Family::middle, 5, "a subtle shared trait seen past four differences", 4, 4, kSubtleTrait, 0},
 };
 
 std::vector<Bounds> build() {
@@ -734,6 +742,34 @@ std::vector<Bounds> build() {
         b.boxKinds = r.boxKinds;
         out.push_back(b);
     }
+    for (const FoldRow& r : kFolding) {
+        Bounds b;
+        b.section = "paper_folding";
+        b.family = r.family;
+        b.difficulty = r.difficulty;
+        b.meaning = r.meaning;
+        b.minSteps = r.minFolds;
+        b.maxSteps = r.maxFolds;
+        b.minParts = r.minHoles;
+        b.maxParts = r.maxHoles;
+        b.minSlantedFolds = r.minSlanted;
+        b.unevenLayers = r.uneven;
+        out.push_back(b);
+    }
+    for (const char* section : {"figure_classification", "figural_classification"})
+        for (const ClassifyRow& r : kClassifying) {
+            Bounds b;
+            b.section = section;
+            b.family = r.family;
+            b.difficulty = r.difficulty;
+            b.meaning = r.meaning;
+            b.minSteps = r.minRules;
+            b.maxSteps = r.maxRules;
+            b.minParts = 3; // the top pictures
+            b.minTraitRank = r.minRank;
+            b.maxTraitRank = r.maxRank;
+            out.push_back(b);
+        }
     return out;
 }
 

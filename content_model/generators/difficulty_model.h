@@ -75,7 +75,24 @@ struct Bounds {
     // Word problems: the kinds of story, as the checker reads them from their wording, that
     // this difficulty tells. Empty: any kind.
     std::vector<std::string> stories;
+    // Paper folding: the most holes punched (0: no bound), the least folds along a slanted line
+    // (a slanted fold or a corner folded in), and whether the holes must pass through different
+    // numbers of layers, so that some open into more copies than others.
+    int maxParts = 0;
+    int minSlantedFolds = 0;
+    bool unevenLayers = false;
+    // Classification: how subtle the trait that sets the answer apart must be (kPlainTrait or
+    // kSubtleTrait), at least and at most; 0 for no bound.
+    int minTraitRank = 0;
+    int maxTraitRank = 0;
 };
+
+// Ranks of a classification's shared trait. Plain: a thing seen at a glance (same colour,
+// shape, direction, size, filling, number of copies, mark inside). Subtle: a thing worked out
+// (same number of sides, an odd or even count, a mark inside like its outline, as many copies
+// as the shape has sides).
+constexpr int kPlainTrait = 1;
+constexpr int kSubtleTrait = 2;
 
 // Every row, section by section.
 const std::vector<Bounds>& table();

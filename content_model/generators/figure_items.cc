@@ -374,9 +374,191 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
 
 // ---------------------------------------------------------------- classification
 
-Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
-                       std::uint64_t seed) {
-    Rng rng(seed);
+namespace {
+
+// Three top pictures, the choices (the right one first) and why the right one belongs.
+struct Group {
+    std::vector<Cell> stem;
+    std::vector<Cell> choices;
+    std::string because;
+};
+
+// Traits of a picture as drawn that a group may share: its plain look, one for every attribute,
+// and what a child works out from it (rank 2): sides of the shape, an odd or even number of
+// copies, as many copies as sides, a mark inside of the same shape as the outline.
+std::vector<std::pair<std::string, int>> traitsOf(const Cell& raw) {
+    const Cell c = asDrawn(raw);
+    std::vector<std::pair<std::string, int>> out{{"shape " + c.shape, 1},
+                                                 {"colour " + c.colour, 1},
+                                                 {"pat " + c.pat, 1},
+                                                 {"size " + std::to_string(c.size), 1},
+                                                 {"rot " + std::to_string(c.rot), 1},
+                                                 {"count " + std::to_string(c.count), 1},
+                                                 {"inner " + c.inner, 1},
+                                                 {"mark " + std::to_string(c.mark), 1},
+                                                 {c.count % 2 ? "odd" : "even", 2}};
+    static const std::map<std::string, int> kSides{{"triangle", 3}, {"square", 4},  {"diamond", 4},
+                                                   {"pentagon", 5}, {"hexagon", 6}, {"arrow", 7},
+                                                   {"star", 10},    {"cross", 12}};
+    if (auto it = kSides.find(c.shape); it != kSides.end()) {
+        out.push_back({"sides " + std::to_string(it->second), 2});
+        if (it->second == c.count)
+            out.push_back({"copies as sides", 2});
+    }
+    if (!c.inner.empty() && (c.inner == c.shape || (c.inner == "dot" && c.shape == "circle")))
+        out.push_back({"mark like outline", 2});
+    return out;
+}
+
+// A group is sound when the right choice has every trait the top pictures share and no wrong
+// choice has them all; a subtle group needs a worked-out trait to rule out the wrong choices,
+// a plain one does with the look alone.
+bool soundGroup(const Group& g, bool subtle) {
+    auto shared = traitsOf(g.stem[0]);
+    for (const auto& c : g.stem) {
+        const auto t = traitsOf(c);
+        std::erase_if(shared,
+                      [&](const auto& x) { return std::find(t.begin(), t.end(), x) == t.end(); });
+    }
+    auto fits = [&](const Cell& c, int most) {
+        const auto t = traitsOf(c);
+        for (const auto& x : shared)
+            if (x.second <= most && std::find(t.begin(), t.end(), x) == t.end())
+                return false;
+        return true;
+    };
+    if (!fits(g.choices[0], 2))
+        return false;
+    int fitAll = 0, fitPlain = 0;
+    for (const auto& c : g.choices) {
+        fitAll += fits(c, 2);
+        fitPlain += fits(c, 1);
+    }
+    return fitAll == 1 && (subtle ? fitPlain > 1 : fitPlain == 1);
+}
+
+// How many attributes differ among the top pictures as drawn.
+int differences(const std::vector<Cell>& stem) {
+    int n = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        std::set<std::string> seen;
+        for (const auto& c : stem)
+            seen.insert(traitsOf(c)[k].first);
+        n += seen.size() > 1;
+    }
+    return n;
+}
+
+// A group sharing a worked-out trait: an odd or even number of copies, as many copies as the
+// shape has sides, or a mark inside of the same shape as its outline; `nVary` things differ
+// among the top pictures. Every wrong choice is a top picture changed a little, alike with the
+// top in every plain way they share.
+Group subtleGroup(Rng& rng, double level, int nVary) {
+    Group g;
+    const int kind = int(rng.below(3));
+    Cell base = randomCell(rng, level, false);
+    base.shape = rng.pick(shapesFor(level, 5));
+    std::vector<std::string> free{"shape", "colour", "size", "pat"};
+    std::vector<std::string> vary;
+    if (kind == 0) {
+        vary = {"count"};
+    } else if (kind == 1) {
+        vary = {"shape", "count"};
+        free = {"colour", "size", "pat"};
+    } else {
+        vary = {"shape", "inner"};
+        free = {"colour", "size", "pat", "count"};
+    }
+    rng.shuffle(free);
+    for (std::size_t i = 0; int(vary.size()) < nVary && i < free.size(); ++i)
+        vary.push_back(free[i]);
+    auto has = [&](const char* a) { return std::find(vary.begin(), vary.end(), a) != vary.end(); };
+    const bool odd = rng.chance(0.5);
+    static const std::vector<std::string> sided{"triangle", "square", "diamond", "pentagon"};
+    static const std::map<std::string, int> sides{
+        {"triangle", 3}, {"square", 4}, {"diamond", 4}, {"pentagon", 5}};
+    static const std::vector<std::pair<std::string, std::string>> alike{
+        {"circle", "dot"}, {"square", "square"}, {"triangle", "triangle"}};
+    const std::vector<std::string> shapes = shapesFor(level, 5);
+    auto varied = [&](Cell c) {
+        if (has("shape") && kind == 0)
+            c.shape = rng.pick(shapes);
+        if (has("colour"))
+            c.colour = rng.pick(kColours);
+        if (has("size"))
+            c.size = rng.range(1, 3);
+        if (has("pat"))
+            c.pat = other(rng, kPats, std::string("empty"));
+        if (kind == 0)
+            c.count = odd ? rng.pick(std::vector<int>{1, 3, 5}) : rng.pick(std::vector<int>{2, 4});
+        if (kind == 1) {
+            c.shape = rng.pick(sided);
+            c.count = sides.at(c.shape);
+        }
+        if (kind == 2) {
+            const auto& [outer, inner] = alike[rng.below(alike.size())];
+            c.shape = outer;
+            c.inner = inner;
+            if (has("count"))
+                c.count = rng.range(1, 3);
+        }
+        return c;
+    };
+    // A wrong choice: a picture like those on top with the worked-out trait broken.
+    auto broken = [&](Cell c) {
+        if (kind == 0) {
+            c.count = odd ? rng.pick(std::vector<int>{2, 4}) : rng.pick(std::vector<int>{1, 3, 5});
+        } else if (kind == 1) {
+            if (rng.chance(0.5))
+                c.count = other(rng, std::vector<int>{1, 2, 3, 4, 5}, c.count);
+            else
+                c.shape = other(rng, sided, c.shape,
+                                std::string(c.shape == "square" ? "diamond" : "square"));
+        } else {
+            if (rng.chance(0.5))
+                c.inner =
+                    other(rng, std::vector<std::string>{"dot", "square", "triangle"}, c.inner);
+            else
+                c.shape =
+                    other(rng, std::vector<std::string>{"circle", "square", "triangle"}, c.shape);
+        }
+        return c;
+    };
+    for (int guard = 0; g.stem.size() < 3 && guard < 200; ++guard)
+        addDistinct(g.stem, varied(base));
+    if (g.stem.size() < 3 || differences(g.stem) != nVary)
+        return {};
+    Cell answer;
+    for (int guard = 0; guard < 100; ++guard) {
+        answer = varied(base);
+        bool fresh = true;
+        for (const auto& s : g.stem)
+            fresh = fresh && !sameLook(s, answer);
+        if (fresh)
+            break;
+    }
+    g.choices = {answer};
+    for (int guard = 0; g.choices.size() < 5 && guard < 400; ++guard)
+        addDistinct(g.choices, broken(varied(g.stem[rng.below(g.stem.size())])));
+    if (kind == 0)
+        g.because = std::string("Count the shapes in each picture on top: every one has an ") +
+                    (odd ? "odd" : "even") + " number of them. Only the picture with " +
+                    describe(answer) + " has an " + (odd ? "odd" : "even") + " number too.";
+    else if (kind == 1)
+        g.because = "Every picture on top shows as many shapes as each shape has sides. Only the "
+                    "picture with " +
+                    describe(answer) + " does too: " + std::to_string(answer.count) +
+                    " shapes of " + std::to_string(answer.count) + " sides.";
+    else
+        g.because = "In every picture on top the mark inside is the same shape as the shape around "
+                    "it. Only the picture with " +
+                    describe(answer) + " with a " + (answer.inner == "dot" ? "dot" : answer.inner) +
+                    " inside is made the same way.";
+    return g;
+}
+
+Group plainGroup(const PackContext& pack, int difficulty, Rng& rng) {
+    Group g;
     const double level = levelOf(pack);
     const bool young = !pack.reader;
     std::vector<std::string> keys{"shape", "colour"};
@@ -443,7 +625,7 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         }
         return c;
     };
-    std::vector<Cell> stem;
+    std::vector<Cell>& stem = g.stem;
     for (int guard = 0; stem.size() < 3 && guard < 200; ++guard)
         addDistinct(stem, varied(base));
     // Every varied attribute must really differ among the top pictures, or it would be shared too.
@@ -474,7 +656,8 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         if (fresh)
             break;
     }
-    std::vector<Cell> choices{answer};
+    std::vector<Cell>& choices = g.choices;
+    choices = {answer};
     for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 400; ++guard) {
         Cell d = varied(stem[rng.below(stem.size())]);
         if (key == "shape")
@@ -493,15 +676,6 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
             d.rot = other(rng, std::vector<int>{0, 90, 180, 270}, base.rot);
         addDistinct(choices, d);
     }
-    ItemParts p = baseParts(w, difficulty);
-    Json cells = Json::array();
-    for (const auto& c : stem) {
-        Picture pic = cellPicture(c);
-        cells.push_back(pic.name);
-        p.pictures.push_back(pic);
-    }
-    p.layout = Json{{"type", "row"}, {"cells", cells}};
-    addChoices(p, choices);
     std::string shared;
     const bool countVaries = std::find(vary.begin(), vary.end(), "count") != vary.end();
     if (key == "shape")
@@ -521,11 +695,43 @@ Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
         shared = "has a " + base.inner + " inside";
     if (key == "rot")
         shared = "points the same way";
-    p.because = "Every picture on top " + shared + ". The picture with " + describe(answer) + " " +
+    g.because = "Every picture on top " + shared + ". The picture with " + describe(answer) + " " +
                 shared + " too.";
     if (key == "rot")
-        p.because = "Every arrow on top points the same way. Only one answer points that way too.";
-    p.rule = Json{{"kind", "figures"}, {"op", "classify"}, {"stem", cellsJson(stem)}};
+        g.because = "Every arrow on top points the same way. Only one answer points that way too.";
+    return g;
+}
+
+} // namespace
+
+Generated classifyItem(const PackContext& pack, const Words& w, int difficulty,
+                       std::uint64_t seed) {
+    Rng rng(seed);
+    // The top of grades 3-5 and the middle and top of grades 6-8 share a worked-out trait.
+    const difficulty::Bounds* row = difficulty::boundsFor(w.key, pack, difficulty);
+    const bool subtle = row && row->minTraitRank >= difficulty::kSubtleTrait;
+    static const int kVary[3][5] = {{1, 2, 2, 3, 3}, {2, 2, 3, 3, 3}, {3, 3, 3, 4, 4}};
+    Group g;
+    // A group that shares a trait by chance that the answer lacks, or leaves two choices, is
+    // drawn again.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        g = subtle ? subtleGroup(rng, levelOf(pack), byFamily(pack, difficulty, kVary))
+                   : plainGroup(pack, difficulty, rng);
+        if (g.stem.size() == 3 && g.choices.size() >= 3 && soundGroup(g, subtle))
+            break;
+    }
+    g.choices.resize(std::min<std::size_t>(g.choices.size(), pack.choices));
+    ItemParts p = baseParts(w, difficulty);
+    Json cells = Json::array();
+    for (const auto& c : g.stem) {
+        Picture pic = cellPicture(c);
+        cells.push_back(pic.name);
+        p.pictures.push_back(pic);
+    }
+    p.layout = Json{{"type", "row"}, {"cells", cells}};
+    addChoices(p, g.choices);
+    p.because = g.because;
+    p.rule = Json{{"kind", "figures"}, {"op", "classify"}, {"stem", cellsJson(g.stem)}};
     p.skills = {"classification"};
     return assemble(pack, std::move(p), rng);
 }

@@ -1,5 +1,6 @@
 #include "content_model/generators/figure_items.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/paper_folding.h"
 
 #include <algorithm>
@@ -303,6 +304,8 @@ struct FoldPlan {
     int folds = 1;
     bool slanted = false, corners = false, special = false; // special: one fold must be odd
     int holes = 1;
+    int fewestHoles = 1; // holes the plan may fall back to when they do not fit
+    bool uneven = false; // the holes pass through different numbers of layers
 };
 
 FoldPlan planFor(int band, int difficulty, int maxFolds) {
@@ -316,6 +319,24 @@ FoldPlan planFor(int band, int difficulty, int maxFolds) {
     p.slanted = difficulty >= 4 - std::min(band, 2);
     p.corners = band >= 1 && difficulty >= 5 - std::min(band, 2);
     p.special = difficulty == 5 || (band >= 2 && difficulty >= 4);
+    return p;
+}
+
+// The paper folding section from grade 3 folds and punches as its difficulty row asks: each
+// family's easiest items at the middle of the family before, slanted folds from the middle of
+// the family and corners folded in above it, and at the top of grades 6-8 holes that pass
+// through different numbers of layers.
+FoldPlan planForRow(const difficulty::Bounds& row, Rng& rng) {
+    FoldPlan p;
+    const bool middle = row.family == difficulty::Family::middle;
+    p.folds = row.minSteps + int(rng.below(row.maxSteps - row.minSteps + 1));
+    const int most = std::max(row.minParts, row.maxParts);
+    p.holes = row.minParts + int(rng.below(most - row.minParts + 1));
+    p.fewestHoles = row.minParts;
+    p.slanted = row.difficulty >= (middle ? 2 : 3);
+    p.corners = row.difficulty >= (middle ? 3 : 4);
+    p.special = row.minSlantedFolds > 0;
+    p.uneven = row.unevenLayers;
     return p;
 }
 
@@ -350,7 +371,11 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
                    int maxFolds, bool shapes) {
     Rng rng(seed);
     const int band = bandOf(pack);
-    const FoldPlan plan = planFor(band, difficulty, maxFolds);
+    const difficulty::Bounds* row =
+        w.key == "paper_folding" && difficulty::familyOf(pack) != difficulty::Family::primary
+            ? difficulty::boundsFor(w.key, pack, difficulty)
+            : nullptr;
+    const FoldPlan plan = row ? planForRow(*row, rng) : planFor(band, difficulty, maxFolds);
     const bool mixedShapes = shapes || (band >= 2 && difficulty >= 4);
     FoldSolution sol;
     std::vector<Hole> punched;
@@ -380,9 +405,17 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
         }
         return true;
     };
+    // How many copies of a hole punched through the folded sheet the opened sheet shows: one
+    // for every layer it passes through.
+    auto copiesOf = [&sol](const Hole& h) {
+        std::vector<Hole> hs{h};
+        for (std::size_t k = sol.folds.size(); k-- > 0 && !hs.empty();)
+            hs = openFold(hs, sol.folds[k], sol.stages[k].region).value_or(std::vector<Hole>());
+        return hs.size();
+    };
     int wantHoles = plan.holes;
-    for (int attempt = 0; attempt < 60 && punched.empty(); ++attempt) {
-        if (attempt == 40 && wantHoles > 1)
+    for (int attempt = 0; attempt < (row ? 200 : 60) && punched.empty(); ++attempt) {
+        if (attempt == 40 && wantHoles > plan.fewestHoles)
             --wantHoles;
         sol = FoldSolution();
         std::vector<V> region{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -439,6 +472,15 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
             // points.
             if (!apart)
                 continue;
+            // The last hole of an uneven plan passes through another number of layers than
+            // the holes before it, if they all pass through as many.
+            if (plan.uneven && int(chosen.size()) == wantHoles - 1 && !chosen.empty()) {
+                bool allAlike = true;
+                for (const auto& o : chosen)
+                    allAlike = allAlike && copiesOf(o) == copiesOf(chosen[0]);
+                if (allAlike && copiesOf(tidy(h)) == copiesOf(chosen[0]))
+                    continue;
+            }
             std::vector<Hole> with = chosen;
             with.push_back(tidy(h));
             if (openAll(with) && spacedOnSheet(sol.stages[0].holes))

@@ -3,6 +3,10 @@
 
 #include "tools/packgen/check_levels.h"
 
+#include "content_model/generators/generator.h"
+#include "tools/packgen/check_figures.h"
+#include "tools/packgen/check_rules.h"
+
 #include <gtest/gtest.h>
 
 namespace qv::packgen {
@@ -86,6 +90,208 @@ TEST(FigureLevels, TooFewChangesForTheLevelAreNamed) {
     EXPECT_NE(middle.find("change in 1 way where"), std::string::npos) << middle;
     // A section without rows is not measured.
     EXPECT_EQ(checkFigureLevel(pack("olsat-f"), item("no_such_section", 5, oneChange)), "");
+}
+
+// ---- paper folding: folds, slanted folds, holes and the layers under them, measured on the
+// sheet folded again
+
+Json fold(double px, double py, double dx, double dy, double keep) {
+    return Json{{"point", {px, py}}, {"dir", {dx, dy}}, {"keep", keep}};
+}
+
+Json holes(std::initializer_list<std::pair<double, double>> at) {
+    Json a = Json::array();
+    for (auto [x, y] : at)
+        a.push_back(Json{{"c", {x, y}}, {"r", 0.03}, {"shape", "circle"}, {"dir", {0.0, -1.0}}});
+    return a;
+}
+
+Json foldRule(const Json& folds, const Json& punched) {
+    return Json{{"kind", "fold"}, {"folds", folds}, {"punched", punched}};
+}
+
+// Left half over the right, then the top right corner folded in: a hole under the corner goes
+// through four layers, one lower down through two.
+const Json kHalfThenCorner = {fold(0.5, 0, 0, 1, -1), fold(0.75, 0, 0.25, 0.25, 1)};
+// Left over right, top down onto the bottom, then the right half of what is left over.
+const Json kThreeHalves = {fold(0.5, 0, 0, 1, -1), fold(0, 0.5, 1, 0, 1), fold(0.75, 0, 0, 1, 1)};
+
+TEST(FoldLevels, SheetIsMeasuredAsFolded) {
+    const FoldMeasure corner =
+        measureFold(foldRule(kHalfThenCorner, holes({{0.8, 0.17}, {0.75, 0.7}})));
+    EXPECT_EQ(corner.folds, 2);
+    EXPECT_EQ(corner.slanted, 1);
+    EXPECT_EQ(corner.layers, (std::vector<int>{4, 2}));
+    // A fold along a line with no paper beyond it moves nothing and is no fold.
+    const FoldMeasure idle = measureFold(
+        foldRule({fold(0.5, 0, 0, 1, -1), fold(0.2, 0, 0, 1, -1)}, holes({{0.8, 0.5}})));
+    EXPECT_EQ(idle.folds, 1);
+    EXPECT_EQ(idle.layers, (std::vector<int>{2}));
+    EXPECT_NE(measureFold(Json{{"kind", "fold"}}).problem, "");
+}
+
+TEST(FoldLevels, EachShortfallAgainstTheRowIsNamed) {
+    struct Case {
+        const char* slug;
+        int difficulty;
+        Json rule;
+        const char* says; // "" for none
+    };
+    const Case cases[] = {
+        {"cogat-l5-6", 1, foldRule(Json::array({fold(0.5, 0, 0, 1, -1)}), holes({{0.8, 0.5}})), ""},
+        {"cogat-l9", 1, foldRule(Json::array({fold(0.5, 0, 0, 1, -1)}), holes({{0.8, 0.5}})),
+         "folded 1 time where"},
+        {"cogat-l9", 2, foldRule(kHalfThenCorner, holes({{0.75, 0.7}})), "punches 1 hole where"},
+        {"cogat-l9", 2, foldRule(kHalfThenCorner, holes({{0.8, 0.17}, {0.75, 0.7}})), ""},
+        {"cogat-l11", 4, foldRule(kThreeHalves, holes({{0.9, 0.9}, {0.9, 0.6}})),
+         "along 0 slanted lines"},
+        // The top folded down over the corner: every hole here lies under four layers.
+        {"ccat-l13-14", 5,
+         foldRule({kHalfThenCorner[0], kHalfThenCorner[1], fold(0, 0.5, 1, 0, 1)},
+                  holes({{0.75, 0.7}, {0.6, 0.9}, {0.6, 0.6}})),
+         "every hole passes through as many layers"},
+        // The bottom right corner of the last quarter folded in: one hole under eight layers.
+        {"ccat-l13-14", 5,
+         foldRule({kHalfThenCorner[0], fold(0, 0.5, 1, 0, 1), fold(0.75, 1, 0.25, -0.25, -1)},
+                  holes({{0.8, 0.85}, {0.6, 0.9}, {0.6, 0.6}})),
+         ""},
+    };
+    for (const auto& c : cases) {
+        const std::string got =
+            checkFigureLevel(pack(c.slug), item("paper_folding", c.difficulty, c.rule));
+        if (std::string(c.says).empty())
+            EXPECT_EQ(got, "") << c.slug << " " << c.difficulty;
+        else
+            EXPECT_NE(got.find(c.says), std::string::npos) << c.slug << " got: " << got;
+    }
+}
+
+// ---- classification: the trait that sets the answer apart, read from the pictures
+
+Json shapes(const std::string& shape, const std::string& colour, int count,
+            const std::string& inner = "") {
+    Json c = cell(shape, colour);
+    c["count"] = count;
+    c["inner"] = inner;
+    return c;
+}
+
+Json classifyItem(const Json& stem, const Json& values) {
+    Json it =
+        item("figure_classification", 5,
+             Json{{"kind", "figures"}, {"op", "classify"}, {"stem", stem}, {"values", values}});
+    it["choices"] = Json::array();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        it["choices"].push_back(Json{{"id", std::string(1, char('A' + i))}});
+    it["answer"] = "A";
+    return it;
+}
+
+TEST(ClassifyTraits, RankIsTheLeastSubtleTraitThatLeavesOneChoice) {
+    struct Case {
+        const char* what;
+        Json stem, values;
+        std::vector<std::string> fitting;
+        int rank;
+    };
+    const Case cases[] = {
+        {"all red: colour alone leaves the answer",
+         {shapes("star", "red", 1), shapes("heart", "red", 2), shapes("circle", "red", 3)},
+         {shapes("square", "red", 2), shapes("square", "blue", 2), shapes("star", "green", 1)},
+         {"A"},
+         1},
+        {"odd counts: every wrong choice is as red, only the count tells",
+         {shapes("star", "red", 1), shapes("heart", "red", 3), shapes("circle", "red", 5)},
+         {shapes("square", "red", 3), shapes("square", "red", 2), shapes("star", "red", 4)},
+         {"A"},
+         2},
+        {"as many copies as sides",
+         {shapes("triangle", "red", 3), shapes("square", "blue", 4),
+          shapes("pentagon", "green", 5)},
+         {shapes("diamond", "yellow", 4), shapes("triangle", "yellow", 4),
+          shapes("square", "red", 3)},
+         {"A"},
+         2},
+        {"a mark inside like its outline",
+         {shapes("circle", "red", 1, "dot"), shapes("square", "blue", 1, "square"),
+          shapes("triangle", "green", 2, "triangle")},
+         {shapes("square", "red", 2, "square"), shapes("square", "red", 2, "triangle"),
+          shapes("circle", "blue", 1, "square")},
+         {"A"},
+         2},
+        {"top counts all odd by chance, the intended answer even: it lacks a shared trait",
+         {shapes("square", "blue", 1), shapes("square", "blue", 3), shapes("square", "blue", 1)},
+         {shapes("square", "blue", 2), shapes("square", "red", 2), shapes("square", "purple", 1)},
+         {},
+         0},
+        {"two choices alike in every shared way",
+         {shapes("star", "red", 1), shapes("heart", "red", 3), shapes("circle", "red", 5)},
+         {shapes("square", "red", 3), shapes("circle", "red", 1), shapes("star", "red", 4)},
+         {"A", "B"},
+         0},
+    };
+    for (const auto& c : cases) {
+        const Json it = classifyItem(c.stem, c.values);
+        const ClassifyReading r = readClassification(c.stem, c.values, it["choices"]);
+        EXPECT_EQ(r.fitting, c.fitting) << c.what;
+        EXPECT_EQ(r.rank, c.rank) << c.what;
+    }
+}
+
+TEST(ClassifyTraits, TopRowsAskForASubtleTraitAndYoungRowsForAPlainOne) {
+    // Three differences each (shape, count, and size or colour), as the middle rows ask.
+    Json plainStem = {shapes("star", "red", 1), shapes("heart", "red", 2),
+                      shapes("circle", "red", 3)};
+    for (int i = 0; i < 3; ++i)
+        plainStem[i]["size"] = i + 1;
+    const Json plainValues = {shapes("square", "red", 2), shapes("square", "blue", 2),
+                              shapes("star", "green", 1)};
+    const Json subtleStem = {shapes("star", "red", 1), shapes("heart", "blue", 3),
+                             shapes("circle", "green", 5)};
+    const Json subtleValues = {shapes("square", "red", 3), shapes("square", "red", 2),
+                               shapes("star", "blue", 4)};
+    Json plainTop = classifyItem(plainStem, plainValues),
+         subtleTop = classifyItem(subtleStem, subtleValues);
+    plainTop["difficulty"] = subtleTop["difficulty"] = 3;
+    EXPECT_NE(checkFigureLevel(pack("cogat-l12"), plainTop).find("a plain trait sets"),
+              std::string::npos)
+        << checkFigureLevel(pack("cogat-l12"), plainTop);
+    EXPECT_EQ(checkFigureLevel(pack("cogat-l12"), subtleTop), "");
+    plainTop["difficulty"] = subtleTop["difficulty"] = 1;
+    EXPECT_EQ(checkFigureLevel(pack("cogat-l12"), plainTop), "") << "no rank asked at the bottom";
+    subtleTop["difficulty"] = 4;
+    EXPECT_NE(checkFigureLevel(pack("cogat-l5-6"), subtleTop).find("asks for a plain one"),
+              std::string::npos);
+    // The rule check reads the same traits: the answer has every trait the top share.
+    EXPECT_EQ(checkAnswerRule(subtleTop), "");
+}
+
+// The generators meet their rows as the checker measures them, from grade 3 up.
+TEST(FigureLevels, GeneratedFoldingAndClassificationMeetTheirRows) {
+    struct Level {
+        TestId test;
+        const char* level;
+        const char* slug;
+        const char* section;
+    };
+    const Level levels[] = {{TestId::cogat, "9", "cogat-l9", "paper_folding"},
+                            {TestId::ccat, "12", "ccat-l12", "paper_folding"},
+                            {TestId::cogat, "13/14", "cogat-l13-14", "paper_folding"},
+                            {TestId::cogat, "10", "cogat-l10", "figure_classification"},
+                            {TestId::olsat, "D", "olsat-d", "figural_classification"},
+                            {TestId::ccat, "13/14", "ccat-l13-14", "figure_classification"}};
+    for (const auto& l : levels) {
+        gen::PackContext ctx{l.test, l.level};
+        ctx.choices = 5;
+        ctx.reader = true;
+        for (int d = 1; d <= 5; ++d)
+            for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+                const Json it = gen::generatorFor(l.section)->make(ctx, d, seed).item.toJson();
+                EXPECT_EQ(checkFigureLevel(pack(l.slug), it), "")
+                    << l.slug << " " << l.section << " difficulty " << d << " seed " << seed;
+                EXPECT_EQ(checkAnswerRule(it), "") << l.slug << " " << l.section << " " << d;
+            }
+    }
 }
 
 } // namespace

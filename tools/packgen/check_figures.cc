@@ -306,6 +306,37 @@ std::string checkEmojiLicence(const PackView& pack) {
     return "";
 }
 
+FoldMeasure measureFold(const Json& rule) {
+    FoldMeasure m;
+    try {
+        std::vector<Layer> sheet{Layer{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, Motion{}}};
+        for (const auto& f : rule.at("folds")) {
+            const FoldLine line{pointOf(f.at("point")), pointOf(f.at("dir")),
+                                f.at("keep").get<double>()};
+            bool moves = false;
+            for (const auto& l : sheet)
+                moves = moves || area(clipBy(l.lying(), line.q, line.dir, -line.keep)) > 1e-7;
+            if (!moves)
+                continue;
+            ++m.folds;
+            // Every edge of the flat sheet runs across or down: a fold that does neither is
+            // slanted against it.
+            const P u = unit(line.dir);
+            m.slanted += std::abs(u.x) > 1e-6 && std::abs(u.y) > 1e-6;
+            sheet = folded(sheet, line);
+        }
+        for (const auto& h : holesOf(rule.at("punched"))) {
+            int n = 0;
+            for (const auto& l : sheet)
+                n += inside(l.lying(), h.c);
+            m.layers.push_back(n);
+        }
+    } catch (const std::exception& e) {
+        m.problem = std::string("the folds cannot be read: ") + e.what();
+    }
+    return m;
+}
+
 std::string checkFoldRule(const Json& item) {
     const Json& rule = item.at("rule");
     std::vector<FoldLine> folds;

@@ -7,6 +7,7 @@
 #include "content_model/json.h"
 
 #include <string>
+#include <vector>
 
 namespace qv::packgen {
 
@@ -15,6 +16,18 @@ namespace qv::packgen {
 // keyed choice shows the opened sheet and every stage of the worked solution (outline and
 // holes) is the sheet as it really lies; otherwise what is wrong.
 std::string checkFoldRule(const Json& item);
+
+// What a paper-folding item asks of a child, measured on the sheet folded again from the item's
+// recorded folds and punched through every layer: folds that move paper, folds along a slanted
+// line (a slanted fold or a corner folded in), and for every punched hole the layers it passes
+// through (the copies it opens into). `problem` is set when the rule cannot be folded.
+struct FoldMeasure {
+    int folds = 0;
+    int slanted = 0;
+    std::vector<int> layers; // one entry per punched hole
+    std::string problem;
+};
+FoldMeasure measureFold(const Json& rule);
 
 // A figure item's rule worked out again from its pictures as they are drawn, where a shape drawn
 // white shows no colour: "" when the drawn pictures still decide the key alone; otherwise what

@@ -3,6 +3,7 @@
 #include "tools/packgen/check_words.h"
 
 #include "tools/packgen/check_figures.h"
+#include "tools/packgen/check_levels.h"
 #include "tools/packgen/check_nonverbal.h"
 
 #include "content_model/generators/objects.h"
@@ -669,7 +670,10 @@ std::string checkAnswerRule(const Json& item) {
                     if (same)
                         shared.push_back(k);
                 }
-                if (shared.empty())
+                // Traits a child works out (sides, odd or even, a mark like its outline) count
+                // as much as the look: the answer has every trait the top pictures share.
+                const auto traits = readClassification(stem, values, item.at("choices")).shared;
+                if (traits.empty())
                     return "the top pictures share nothing";
                 const Json first = normal(stem[0]);
                 // Copies are drawn smaller than a single shape, so where size tells the choices
@@ -696,11 +700,10 @@ std::string checkAnswerRule(const Json& item) {
                         if (normal(v)["size"] == 2)
                             return "a middle-sized choice is hard to tell from the shared size";
                 return exactlyOne(item, values, [&](const Json& v) {
-                    const Json n = normal(v);
-                    for (const auto& k : shared)
-                        if (n[k] != first[k])
-                            return false;
-                    return true;
+                    const auto has = figureTraits(v);
+                    return std::all_of(traits.begin(), traits.end(), [&](const Trait& t) {
+                        return std::find(has.begin(), has.end(), t) != has.end();
+                    });
                 });
             }
             if (op == "matrix" || op == "flip" || op == "overlay")
