@@ -10,6 +10,9 @@
 //             each term the sum of the two before, two interleaved series).
 //   matrix:   {"rows": [[1, 2, 3], [4, 5, null]]}      numbers: the missing cell of a grid whose
 //             every full row follows one rule the checker recognises (row sum, step, product).
+//   grid, grid2: {"rows": [[1, 2, 4], [3, 6, 12], [5, 10, null]]}  numbers: a grid read from its
+//             stem along the rows and down the columns; the one choice that fits a rule the
+//             checker knows either way (grid2: and no rule of one step gives it).
 //   category: {"stem": ["apple", "pear"], "field": "category"}  objects of the library: the one
 //             choice that shares the field's value common to every stem object.
 //   relation: {"pair": ["bird", "nest"], "given": "bee"} objects: the choice that stands to

@@ -122,34 +122,44 @@ constexpr Row kNumbers[] = {
      "a negative fraction or decimal multiplier with an offset; from grade 7 also a square minus "
      "a number with negatives among three pairs",
      2, 2, 500, kAllKinds, 60},
-    // number_matrix (OLSAT D to F): grids of three rows; from grade 4 the two hardest
-    // difficulties need a rule across every row and a rule down the grid for the rows' steps.
-    {"number_matrix", Family::elementary, 1, "every row goes up by the same small step", 1, 1, 100,
-     whole, 0},
-    {"number_matrix", Family::elementary, 2, "the first two numbers of a row add up to the third",
+    // number_matrix (OLSAT D to F): grids of three rows. Grade 3 finds one row rule the same in
+    // every row; from grade 4 one rule holds the whole grid through, read along the rows or down
+    // the columns, and grades 6-8 start where grades 4-5 leave off: ratios, then scaled rows,
+    // then rules of two parts that go below zero.
+    {"number_matrix", Family::elementary, 1,
+     "grade 3: every row goes up by the same small step; grades 4-5: each row goes up by a step "
+     "of its own (5 7 9 / 20 26 32 / 13 17 ?)",
      1, 1, 100, whole, 0},
-    {"number_matrix", Family::elementary, 3, "every row goes up by the same larger step", 1, 1, 150,
-     whole, 0},
+    {"number_matrix", Family::elementary, 2,
+     "grade 3: the first two numbers of a row add up to the third; grades 4-5: each row is the "
+     "top row with one number added",
+     1, 2, 150, whole, 0},
+    {"number_matrix", Family::elementary, 3,
+     "grade 3: every row goes up by the same larger step; grades 4-5: down every column the top "
+     "two numbers multiplied give the bottom one",
+     1, 1, 150, whole, 0},
     {"number_matrix", Family::elementary, 4,
-     "grade 3: the first two numbers multiplied; grades 4-5: each row adds its own step and the "
-     "steps grow down the grid",
+     "grade 3: the first two numbers multiplied; grades 4-5: each row is the top row times a "
+     "number",
      1, 2, 200, whole, 0},
     {"number_matrix", Family::elementary, 5,
-     "grade 3: every row adds up to one total; grades 4-5: each row adds its own step and the "
-     "steps shrink down the grid",
+     "grade 3: every row adds up to one total; grades 4-5: along every row times 2 or 3, then a "
+     "small number added or taken away",
      1, 2, 300, whole, 0},
-    {"number_matrix", Family::middle, 1, "every row goes up by the same small step", 1, 1, 150,
-     whole, 0},
-    {"number_matrix", Family::middle, 2, "the first two numbers of a row add up to the third", 1, 1,
-     150, whole, 0},
-    {"number_matrix", Family::middle, 3, "every row goes up by the same larger step", 1, 1, 200,
-     whole, 0},
-    {"number_matrix", Family::middle, 4,
-     "each row adds its own step and the steps grow down the grid: a rule across and a rule down",
-     2, 2, 300, whole, 0},
-    {"number_matrix", Family::middle, 5,
-     "each row multiplies by its own factor and the factor grows down the grid", 2, 2, 400, whole,
+    {"number_matrix", Family::middle, 1,
+     "each row multiplies by a number of its own, some by a ratio (4 6 9: times 3, divided by 2)",
+     1, 1, 200, whole, 0},
+    {"number_matrix", Family::middle, 2, "each row is the top row times a number", 2, 2, 300, whole,
      0},
+    {"number_matrix", Family::middle, 3,
+     "along every row times a number, then one taken away, going below zero (2 −1 −7)", 2, 2, 300,
+     kWholeNeg, 100},
+    {"number_matrix", Family::middle, 4,
+     "in every row the first two multiplied, then a number added or taken away, with negatives", 2,
+     2, 400, kWholeNeg, 100},
+    {"number_matrix", Family::middle, 5,
+     "along every row times a negative number, then one added or taken away: the signs swap", 2, 2,
+     400, kWholeNeg, 100},
     // arithmetic_reasoning: young children hear a story and count; grade 3 reads stories of
     // one to three steps (equal groups, remainders, coins, clock minutes, fractions of a
     // group); grades 4-5 start where grade 3's middle is and chain units to convert, money in

@@ -54,7 +54,6 @@ std::string plusMinus(double from, double by) {
 // three at difficulty 3, then a shape found from a sum of itself and used in two more steps.
 std::vector<Puzzle> elementaryCandidates(const PackContext& pack, int d) {
     const double f = std::clamp((kit::gradeOf(pack) - 3) / 2.0, 0.0, 1.0);
-    const int top = static_cast<int>(20 + 30 * f);
     std::vector<Puzzle> out;
     switch (d) {
     case 1: // ? + b = c − e, ? − b = c + e: the right side first, then undo

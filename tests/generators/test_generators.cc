@@ -333,21 +333,27 @@ std::set<double> gridAnswers(const Json& rows) {
     return answers;
 }
 
-// The missing last cell of a two-rule grid, worked out from the finished rows alone: each row
-// moves across by its own step (or factor), the steps change down the grid by a constant amount,
-// and the last row, of which only the first number shows, takes its step twice. Null when the
-// finished rows do not move evenly across.
+// The missing last cell of a grid that follows one rule the whole grid through, worked out
+// from the recorded rule's kind and the cells shown. Null for a kind these tests do not know.
 Json twoRuleAnswer(const Json& rule) {
     const std::string kind = rule.at("across");
     const Json& rows = rule.at("rows");
     const double a = rows[2][0].get<double>(), b = rows[2][1].get<double>();
     const double t0 = rows[0][0].get<double>(), t2 = rows[0][2].get<double>();
+    if (kind == "own step")
+        return Json(b + (b - a));
+    if (kind == "own factor")
+        return Json(b * b / a);
+    if (kind == "down product")
+        return Json(t2 * rows[1][2].get<double>());
     if (kind == "shift")
         return Json(t2 + (a - t0));
     if (kind == "scale")
         return Json(t2 * a / t0);
     if (kind == "chain")
         return Json(rule.at("times").get<double>() * b + rule.at("plus").get<double>());
+    if (kind == "product plus")
+        return Json(a * b + rule.at("plus").get<double>());
     return Json();
 }
 
@@ -366,7 +372,7 @@ Json expectedValue(const Json& rule) {
             << "the series fits rules with different next terms: " << rule.dump();
         return nexts.empty() ? Json() : Json(*nexts.begin());
     }
-    if (kind == "grid2")
+    if (kind == "grid2" || kind == "grid")
         return twoRuleAnswer(rule);
     if (kind == "matrix") {
         const auto answers = gridAnswers(rule.at("rows"));

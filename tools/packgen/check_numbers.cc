@@ -1215,6 +1215,11 @@ std::string checkTwoRuleGrid(const Json& item) {
     return steps < 2 ? "a rule of one step along one direction gives the answer" : "";
 }
 
+std::string checkReadGrid(const Json& item) {
+    int steps = 0;
+    return checkGrid(item, steps);
+}
+
 NumbersShown numbersIn(const std::string& text) {
     NumbersShown out;
     static const std::regex number("(\u2212|-)?(\\d+(\\.\\d+)?)(%)?");
@@ -1354,6 +1359,13 @@ WordReport checkNumbers(const PackView& pack) {
             distinct.insert(numberQuestion(item));
             // What the child sees: the stem and the choices, or the groups the pictures count.
             NumbersShown shown = numbersIn(item.value("stem", Json::object()).value("text", ""));
+            // A grid's numbers stand apart: a minus before one is its sign, never taking away.
+            if (key == "number_matrix")
+                for (const auto& row :
+                     gridShown(item.value("stem", Json::object()).value("text", "")))
+                    for (const auto& v : row)
+                        if (v && *v < 0)
+                            shown.kinds |= dm::negative;
             for (const auto& ch : item.at("choices")) {
                 const NumbersShown c = numbersIn(ch.value("text", ""));
                 shown.kinds |= c.kinds;

@@ -35,6 +35,9 @@ std::string numberQuestion(const Json& item);
 // question mark's place (a number left out of the grid may be anything); "" when the keyed
 // choice fits some rule, no other choice fits any, and no rule of one step gives the key.
 std::string checkTwoRuleGrid(const Json& item);
+// The same reading for a grid of any rule ({"kind":"grid"}): "" when the keyed choice fits some
+// rule read along the rows or down the columns and no other choice fits any.
+std::string checkReadGrid(const Json& item);
 
 // The answer of a written number puzzle worked out from its stem alone: its equations
 // ("● × 3 + 5 = 20.   ■ − ● = 4.   ■ × 2 − ● = ?", "Two thirds of ? = 14") read and solved as

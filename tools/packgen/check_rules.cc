@@ -560,6 +560,8 @@ std::string checkAnswerRule(const Json& item) {
         }
         if (kind == "grid2")
             return checkTwoRuleGrid(item);
+        if (kind == "grid")
+            return checkReadGrid(item);
         if (kind == "word") {
             const std::string key = rule.at("key");
             std::vector<std::string> texts;
