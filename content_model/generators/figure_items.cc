@@ -214,11 +214,17 @@ double fillRoom(const Cell& c) {
         {"cross", 0.33},   {"arrow", 0.24}};
     const auto it = room.find(c.shape);
     const double full = c.size <= 1 ? 20 : c.size == 2 ? 30 : 42;
-    return (it == room.end() ? 0.3 : it->second) * full * (c.count > 1 ? 0.52 : 1);
+    const double r = full * (c.count > 1 ? 0.52 : 1);
+    const double inside = (it == room.end() ? 0.3 : it->second) * r;
+    // A mark inside sits on a white patch that covers the middle of a patterned fill.
+    if (c.inner.empty() || c.pat == "solid" || c.pat == "empty")
+        return inside;
+    const double mark = std::max(r * 0.4, std::min(7.0, r * 0.55));
+    return inside - std::min(mark * 1.4, inside);
 }
 
 bool fillReads(const Cell& c) {
-    return fillRoom(c) >= 6.5;
+    return c.pat == "solid" || c.pat == "empty" || fillRoom(c) >= 6.5;
 }
 
 // Shapes roomy enough for a filling to read however small they are drawn.
@@ -247,13 +253,16 @@ std::vector<std::string> drawnDifferences(const Cell& x, const Cell& y) {
     return out;
 }
 
-// Choices a child can tell apart and weigh: none differs from another only in a filling on
-// shapes too small for it to read, and for each rule some wrong choice differs from the key
-// (the first choice) in that alone, so no rule can be skipped.
+// Choices a child can tell apart and weigh: none differs from another only in a filling (its
+// pattern or colour) on shapes too small for it to read, and for each rule some wrong choice
+// differs from the key (the first choice) in that alone, so no rule can be skipped.
 bool choicesTestEveryRule(const std::vector<Cell>& choices, const std::vector<std::string>& rules) {
     for (std::size_t i = 0; i < choices.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (drawnDifferences(choices[i], choices[j]) == std::vector<std::string>{"pat"} &&
+            if (const auto d = drawnDifferences(choices[i], choices[j]);
+                !d.empty() &&
+                std::all_of(d.begin(), d.end(),
+                            [](const std::string& a) { return a == "pat" || a == "colour"; }) &&
                 (!fillReads(choices[i]) || !fillReads(choices[j])))
                 return false;
     for (const auto& rule : rules) {

@@ -131,8 +131,8 @@ TEST(PatternReadable, StripesAgainstDotsNeedRoomInside) {
     // Four small stars: stripes and dots look alike.
     EXPECT_EQ(checkPatternReadable(item(rule, {cell("star", "red", "dotted", 1, 0, 4),
                                                cell("star", "red", "striped", 1, 0, 4)})),
-              "choices A and B differ only in a filling, on shapes with room for it 7 pixels "
-              "across: too small to tell stripes from dots");
+              "choices A and B differ only in their filling, on shapes with room for it 7 pixels "
+              "across: too small to tell apart");
     // Another difference besides, or room enough, reads.
     EXPECT_EQ(checkPatternReadable(item(rule, {cell("star", "red", "dotted", 1, 0, 4),
                                                cell("star", "red", "striped", 3, 0, 4)})),
@@ -143,6 +143,15 @@ TEST(PatternReadable, StripesAgainstDotsNeedRoomInside) {
     EXPECT_EQ(checkPatternReadable(item(
                   rule, {cell("star", "red", "dotted", 3), cell("star", "red", "striped", 3)})),
               "");
+    // Small dotted hexagons with a square inside: the mark's white patch covers the dots, and
+    // with them the colour. One big hexagon keeps a ring of dots round the mark.
+    Json green = cell("hexagon", "green", "dotted", 1, 0, 3), blue = green;
+    green["inner"] = blue["inner"] = "square";
+    blue["colour"] = "blue";
+    EXPECT_NE(checkPatternReadable(item(rule, {blue, green})), "");
+    green["size"] = blue["size"] = 3;
+    green["count"] = blue["count"] = 1;
+    EXPECT_EQ(checkPatternReadable(item(rule, {blue, green})), "");
 }
 
 gen::PackContext packOf(TestId test, const std::string& level, int choices) {

@@ -204,21 +204,30 @@ std::string checkPatternReadable(const Json& item, double minRoom) {
     const Json& values = item["rule"].value("values", Json());
     if (!values.is_array())
         return "";
+    // The room a patterned fill has: a mark inside sits on a white patch over its middle.
+    auto roomOf = [](const Json& c) {
+        const std::string pat = c.value("pat", "");
+        if (pat != "striped" && pat != "dotted")
+            return 1e9;
+        const double r = radiusOf(c), inside = roomInside(c.value("shape", "")) * r;
+        if (c.value("inner", "").empty())
+            return inside;
+        const double mark = std::max(r * 0.4, std::min(7.0, r * 0.55));
+        return inside - std::min(mark * 1.4, inside);
+    };
     for (std::size_t i = 0; i < values.size(); ++i)
         for (std::size_t j = 0; j < i; ++j) {
-            if (differences(values[i], values[j]) != std::vector<std::string>{"pat"})
+            const auto d = differences(values[i], values[j]);
+            if (d.empty() || std::any_of(d.begin(), d.end(), [](const std::string& a) {
+                    return a != "pat" && a != "colour";
+                }))
                 continue;
-            const Json& a = values[i];
-            const bool patterned =
-                a.value("pat", "") == "striped" || a.value("pat", "") == "dotted" ||
-                values[j].value("pat", "") == "striped" || values[j].value("pat", "") == "dotted";
-            const double room = roomInside(a.value("shape", "")) * radiusOf(a);
-            if (patterned && room < minRoom)
+            const double room = std::min(roomOf(values[i]), roomOf(values[j]));
+            if (room < minRoom)
                 return "choices " + letter(int(j)) + " and " + letter(int(i)) +
-                       " differ only in a filling, on shapes with room for it " +
+                       " differ only in their filling, on shapes with room for it " +
                        std::to_string(int(std::lround(2 * room))) +
-                       " pixels across: too small "
-                       "to tell stripes from dots";
+                       " pixels across: too small to tell apart";
         }
     return "";
 }

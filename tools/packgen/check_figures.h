@@ -50,8 +50,9 @@ double drawnRadius(const Json& cell);
 // about one repeat either way a shape shows a stripe or two dots at most.
 inline constexpr double kReadablePatternRoom = 6.5;
 
-// Two choices that differ only in a striped or dotted filling, on shapes with less room inside
-// than minRoom: "" when there are none; otherwise which pair.
+// Two choices that differ only in their filling (its pattern or colour) where one is striped or
+// dotted on shapes with less room inside than minRoom (a mark inside covers the middle of the
+// fill): "" when there are none; otherwise which pair.
 std::string checkPatternReadable(const Json& item, double minRoom = kReadablePatternRoom);
 
 // The name of the emoji font's licence in a pack, and "" when a pack that shows emoji pictures
