@@ -9,7 +9,7 @@ namespace {
 class FiguralAnalogiesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figural_analogies"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figural Analogies", Battery::nonverbal,
                 "Look at the first two pictures. See how they change. Find the picture that "

@@ -9,7 +9,7 @@ namespace {
 class FiguralSeriesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figural_series"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figural Series", Battery::nonverbal,
                 "Look at the shapes in the row. They change in a pattern. Find the shape that "

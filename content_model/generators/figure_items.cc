@@ -204,155 +204,241 @@ std::string joinAnd(const std::vector<std::string>& parts) {
 
 // ---------------------------------------------------------------- analogies
 
+namespace {
+
+// How much room a shape of a cell leaves inside for stripes or dots, in pixels of a picture at
+// natural size: copies are drawn about half as big as one shape. Stripes repeat every 7 pixels,
+// so below about 6.5 pixels of room stripes and dots look alike.
+double fillRoom(const Cell& c) {
+    static const std::map<std::string, double> room{
+        {"circle", 0.9},   {"square", 0.7},    {"hexagon", 0.8}, {"pentagon", 0.75},
+        {"diamond", 0.55}, {"triangle", 0.42}, {"heart", 0.5},   {"star", 0.36},
+        {"cross", 0.33},   {"arrow", 0.24}};
+    const auto it = room.find(c.shape);
+    const double full = c.size <= 1 ? 20 : c.size == 2 ? 30 : 42;
+    const double r = full * (c.count > 1 ? 0.52 : 1);
+    const double inside = (it == room.end() ? 0.3 : it->second) * r;
+    // A mark inside sits on a white patch that covers the middle of a patterned fill.
+    if (c.inner.empty() || c.pat == "solid" || c.pat == "empty")
+        return inside;
+    const double mark = std::max(r * 0.4, std::min(7.0, r * 0.55));
+    return inside - std::min(mark * 1.4, inside);
+}
+
+bool fillReads(const Cell& c) {
+    return c.pat == "solid" || c.pat == "empty" || fillRoom(c) >= 6.5;
+}
+
+// Shapes roomy enough for a filling to read however small they are drawn.
+const std::vector<std::string> kRoomyShapes{"circle", "square", "hexagon", "pentagon"};
+
+// The attributes in which two cells differ as drawn (a white shape shows no colour).
+std::vector<std::string> drawnDifferences(const Cell& x, const Cell& y) {
+    const Cell a = asDrawn(x), b = asDrawn(y);
+    std::vector<std::string> out;
+    if (a.shape != b.shape)
+        out.push_back("shape");
+    if (a.colour != b.colour && a.pat != "empty" && b.pat != "empty")
+        out.push_back("colour");
+    if (a.pat != b.pat)
+        out.push_back("pat");
+    if (a.size != b.size)
+        out.push_back("size");
+    if (a.rot != b.rot)
+        out.push_back("rot");
+    if (a.count != b.count)
+        out.push_back("count");
+    if (a.inner != b.inner)
+        out.push_back("inner");
+    if (a.mark != b.mark)
+        out.push_back("mark");
+    return out;
+}
+
+// Choices a child can tell apart and weigh: none differs from another only in a filling (its
+// pattern or colour) on shapes too small for it to read, and for each rule some wrong choice
+// differs from the key (the first choice) in that alone, so no rule can be skipped.
+bool choicesTestEveryRule(const std::vector<Cell>& choices, const std::vector<std::string>& rules) {
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (const auto d = drawnDifferences(choices[i], choices[j]);
+                !d.empty() &&
+                std::all_of(d.begin(), d.end(),
+                            [](const std::string& a) { return a == "pat" || a == "colour"; }) &&
+                (!fillReads(choices[i]) || !fillReads(choices[j])))
+                return false;
+    for (const auto& rule : rules) {
+        bool tested = false;
+        for (std::size_t i = 1; i < choices.size() && !tested; ++i)
+            tested = drawnDifferences(choices[0], choices[i]) == std::vector<std::string>{rule};
+        if (!tested)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed) {
     Rng rng(seed);
     const double level = levelOf(pack);
     const bool young = !pack.reader;
-    std::vector<std::string> pool{"colour", "shape", "size"};
-    if (!young || difficulty >= 3)
-        pool.push_back("pat");
-    if (difficulty >= 2)
-        pool.push_back("rot");
-    if (difficulty >= 3 && (!young || level > 0.3))
-        pool.push_back("count");
-    if (!young && difficulty >= 3)
-        pool.push_back("inner");
-    static const int kChanges[3][5] = {{1, 1, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 4}};
-    const int changes = byFamily(pack, difficulty, kChanges) - (young && difficulty == 5 ? 1 : 0);
-    rng.shuffle(pool);
-    std::vector<std::string> changed(pool.begin(),
-                                     pool.begin() + std::min<int>(changes, pool.size()));
-    const auto has = [&](const std::string& a) {
-        return std::find(changed.begin(), changed.end(), a) != changed.end();
-    };
-    // A turn can only be seen on a shape that stays the same: never change both.
-    if (has("shape") && has("rot")) {
-        changed.erase(std::find(changed.begin(), changed.end(), "rot"));
-        for (const auto& attr : pool)
-            if (attr != "rot" && !has(attr)) {
-                changed.push_back(attr);
-                break;
-            }
-    }
-    const auto shapes = shapesFor(level, difficulty);
-    Cell a = randomCell(rng, level, !young || difficulty >= 3);
-    a.shape = rng.pick(shapes);
-    if (has("rot"))
-        a.shape = rng.chance(0.5) ? "arrow" : "heart";
-    // A change of colour shows only on shapes that have one: keep every picture coloured.
-    const std::string noPat = has("colour") ? "empty" : "";
-    if (a.pat == noPat)
-        a.pat = "solid";
-    Cell b = a, c = a;
-    for (const auto& attr : changed) {
-        if (attr == "colour")
-            b.colour = other(rng, kColours, a.colour);
-        if (attr == "shape")
-            b.shape = other(rng, shapes, a.shape, std::string("circle"));
-        if (attr == "pat")
-            b.pat = other(rng, kPats, a.pat, noPat);
-        if (attr == "size") {
-            a.size = rng.chance(0.5) ? 1 : 3;
-            b.size = a.size == 1 ? 3 : 1;
-            c.size = a.size;
+    std::vector<std::string> changed;
+    Cell a, b, c, d;
+    std::vector<Cell> choices;
+    // Made again until every change is needed to find the key and every filling reads.
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        std::vector<std::string> pool{"colour", "shape", "size"};
+        if (!young || difficulty >= 3)
+            pool.push_back("pat");
+        if (difficulty >= 2)
+            pool.push_back("rot");
+        if (difficulty >= 3 && (!young || level > 0.3))
+            pool.push_back("count");
+        if (!young && difficulty >= 3)
+            pool.push_back("inner");
+        static const int kChanges[3][5] = {{1, 1, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 4}};
+        const int changes =
+            byFamily(pack, difficulty, kChanges) - (young && difficulty == 5 ? 1 : 0);
+        rng.shuffle(pool);
+        changed.assign(pool.begin(), pool.begin() + std::min<int>(changes, pool.size()));
+        const auto has = [&](const std::string& a) {
+            return std::find(changed.begin(), changed.end(), a) != changed.end();
+        };
+        // A turn can only be seen on a shape that stays the same: never change both.
+        if (has("shape") && has("rot")) {
+            changed.erase(std::find(changed.begin(), changed.end(), "rot"));
+            for (const auto& attr : pool)
+                if (attr != "rot" && !has(attr)) {
+                    changed.push_back(attr);
+                    break;
+                }
         }
-        if (attr == "count") {
-            a.count = rng.range(1, 3);
-            b.count = a.count + 1;
-            c.count = rng.range(1, 3);
-        }
-        if (attr == "inner") {
-            a.inner = "";
-            b.inner = rng.pick(kInner);
-            c.inner = "";
-        }
-        if (attr == "rot") {
-            static const std::vector<int> turns{90, 180, 270};
-            a.rot = rng.pick(std::vector<int>{0, 90});
-            b.rot = (a.rot + rng.pick(turns)) % 360;
-            c.rot = (a.rot + 180) % 360;
-        }
-    }
-    // The bottom picture differs from the top one in something that does not change, as it
-    // is drawn: after the changing attributes are copied from the top picture, and never by a
-    // colour that a shape drawn white hides. When the top picture is white and gains a pattern,
-    // the colour it shows comes from the top right picture, so the bottom one keeps that colour.
-    const bool hiddenColour = a.pat == "empty" && !has("colour");
-    for (int guard = 0; guard < 50; ++guard) {
-        if (!has("colour") && !hiddenColour && rng.chance(0.7))
-            c.colour = other(rng, kColours, a.colour, b.colour);
-        if (!has("shape") && !has("rot") && rng.chance(0.7))
-            c.shape = other(rng, shapes, a.shape, b.shape);
-        if (!has("pat") && (!young || difficulty >= 3) && rng.chance(0.4))
-            c.pat = other(rng, kPats, a.pat, noPat);
-        // Copy categorical attributes so c matches a where a change happens.
+        const auto shapes = shapesFor(level, difficulty);
+        a = randomCell(rng, level, !young || difficulty >= 3);
+        a.shape = rng.pick(shapes);
+        if (has("rot"))
+            a.shape = rng.chance(0.5) ? "arrow" : "heart";
+        // A change of colour shows only on shapes that have one: keep every picture coloured.
+        const std::string noPat = has("colour") ? "empty" : "";
+        if (a.pat == noPat)
+            a.pat = "solid";
+        b = a;
+        c = a;
         for (const auto& attr : changed) {
             if (attr == "colour")
-                c.colour = a.colour;
+                b.colour = other(rng, kColours, a.colour);
             if (attr == "shape")
-                c.shape = a.shape;
+                b.shape = other(rng, shapes, a.shape, std::string("circle"));
             if (attr == "pat")
-                c.pat = a.pat;
+                b.pat = other(rng, kPats, a.pat, noPat);
+            if (attr == "size") {
+                a.size = rng.chance(0.5) ? 1 : 3;
+                b.size = a.size == 1 ? 3 : 1;
+                c.size = a.size;
+            }
+            // Copies are drawn smaller than one shape: a count that changes keeps to copies, so
+            // the size they are drawn at never changes with it.
+            if (attr == "count") {
+                a.count = rng.range(2, 3);
+                b.count = a.count + 1;
+                c.count = rng.range(2, 3);
+            }
+            if (attr == "inner") {
+                a.inner = "";
+                b.inner = rng.pick(kInner);
+                c.inner = "";
+            }
+            if (attr == "rot") {
+                static const std::vector<int> turns{90, 180, 270};
+                a.rot = rng.pick(std::vector<int>{0, 90});
+                b.rot = (a.rot + rng.pick(turns)) % 360;
+                c.rot = (a.rot + 180) % 360;
+            }
         }
-        if (!has("shape") && has("rot"))
-            c.shape = a.shape;
-        if (c.pat == "empty" && !has("colour"))
-            c.colour = a.colour;
-        if (!sameLook(c, a))
+        // The bottom picture differs from the top one in something that does not change, as it
+        // is drawn: after the changing attributes are copied from the top picture, and never by a
+        // colour that a shape drawn white hides. When the top picture is white and gains a pattern,
+        // the colour it shows comes from the top right picture, so the bottom one keeps that
+        // colour.
+        const bool hiddenColour = a.pat == "empty" && !has("colour");
+        for (int guard = 0; guard < 50; ++guard) {
+            if (!has("colour") && !hiddenColour && rng.chance(0.7))
+                c.colour = other(rng, kColours, a.colour, b.colour);
+            if (!has("shape") && !has("rot") && rng.chance(0.7))
+                c.shape = other(rng, shapes, a.shape, b.shape);
+            if (!has("pat") && (!young || difficulty >= 3) && rng.chance(0.4))
+                c.pat = other(rng, kPats, a.pat, noPat);
+            // Copy categorical attributes so c matches a where a change happens.
+            for (const auto& attr : changed) {
+                if (attr == "colour")
+                    c.colour = a.colour;
+                if (attr == "shape")
+                    c.shape = a.shape;
+                if (attr == "pat")
+                    c.pat = a.pat;
+            }
+            if (!has("shape") && has("rot"))
+                c.shape = a.shape;
+            if (c.pat == "empty" && !has("colour"))
+                c.colour = a.colour;
+            if (!sameLook(c, a))
+                break;
+        }
+        // When every attribute the bottom picture could differ in is one that changes, it would be
+        // the top picture again and the answer a plain copy of the top right one: set it apart by
+        // its size, or else by how many shapes it holds.
+        if (sameLook(c, a)) {
+            if (!has("size"))
+                c.size = a.size == 3 ? 2 : 3;
+            else if (!has("count"))
+                c.count = a.count == 1 ? 2 : 1;
+        }
+        d = c;
+        for (const auto& attr : changed) {
+            if (attr == "colour")
+                d.colour = b.colour;
+            if (attr == "shape")
+                d.shape = b.shape;
+            if (attr == "pat")
+                d.pat = b.pat;
+            if (attr == "size")
+                d.size = b.size;
+            if (attr == "count")
+                d.count = c.count + (b.count - a.count);
+            if (attr == "inner")
+                d.inner = b.inner;
+            if (attr == "rot")
+                d.rot = (c.rot + b.rot - a.rot + 360) % 360;
+        }
+        choices = {d};
+        // Tempting wrong answers: only part of the change, the top picture again, no change.
+        for (const auto& attr : changed) {
+            Cell part = d;
+            if (attr == "colour")
+                part.colour = c.colour;
+            if (attr == "shape")
+                part.shape = c.shape;
+            if (attr == "pat")
+                part.pat = c.pat;
+            if (attr == "size")
+                part.size = c.size;
+            if (attr == "count")
+                part.count = c.count;
+            if (attr == "inner")
+                part.inner = c.inner;
+            if (attr == "rot")
+                part.rot = (c.rot + 2 * (b.rot - a.rot) + 720) % 360;
+            addDistinct(choices, part);
+        }
+        if (difficulty >= 2)
+            addDistinct(choices, b);
+        addDistinct(choices, c);
+        fillDistractors(choices, pack.choices, rng, level);
+        choices.resize(pack.choices);
+        if (!sameLook(c, a) && choicesTestEveryRule(choices, changed))
             break;
     }
-    // When every attribute the bottom picture could differ in is one that changes, it would be
-    // the top picture again and the answer a plain copy of the top right one: set it apart by
-    // its size, or else by how many shapes it holds.
-    if (sameLook(c, a)) {
-        if (!has("size"))
-            c.size = a.size == 3 ? 2 : 3;
-        else if (!has("count"))
-            c.count = a.count == 1 ? 2 : 1;
-    }
-    Cell d = c;
-    for (const auto& attr : changed) {
-        if (attr == "colour")
-            d.colour = b.colour;
-        if (attr == "shape")
-            d.shape = b.shape;
-        if (attr == "pat")
-            d.pat = b.pat;
-        if (attr == "size")
-            d.size = b.size;
-        if (attr == "count")
-            d.count = c.count + (b.count - a.count);
-        if (attr == "inner")
-            d.inner = b.inner;
-        if (attr == "rot")
-            d.rot = (c.rot + b.rot - a.rot + 360) % 360;
-    }
-    std::vector<Cell> choices{d};
-    // Tempting wrong answers: only part of the change, the top picture again, no change.
-    for (const auto& attr : changed) {
-        Cell part = d;
-        if (attr == "colour")
-            part.colour = c.colour;
-        if (attr == "shape")
-            part.shape = c.shape;
-        if (attr == "pat")
-            part.pat = c.pat;
-        if (attr == "size")
-            part.size = c.size;
-        if (attr == "count")
-            part.count = c.count;
-        if (attr == "inner")
-            part.inner = c.inner;
-        if (attr == "rot")
-            part.rot = (c.rot + 2 * (b.rot - a.rot) + 720) % 360;
-        addDistinct(choices, part);
-    }
-    if (difficulty >= 2)
-        addDistinct(choices, b);
-    addDistinct(choices, c);
-    fillDistractors(choices, pack.choices, rng, level);
-    choices.resize(pack.choices);
-
     ItemParts p = baseParts(w, difficulty);
     Picture pa = cellPicture(a), pb = cellPicture(b), pc = cellPicture(c);
     p.layout = Json{{"type", "matrix2x2"}, {"cells", {pa.name, pb.name, pc.name, nullptr}}};
@@ -759,9 +845,13 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
     const auto has = [&](const std::string& a) {
         return std::find(changed.begin(), changed.end(), a) != changed.end();
     };
-    const auto shapes = shapesFor(level, difficulty);
+    // Copies are drawn small: fillings that take turns on them go on big, roomy shapes.
+    const bool smallFill = has("count") && has("pat");
+    const auto shapes = smallFill ? kRoomyShapes : shapesFor(level, difficulty);
     Cell base = randomCell(rng, level, false);
     base.shape = rng.pick(shapes);
+    if (smallFill && !has("mark"))
+        base.size = 3;
     std::vector<std::string> things;
     if (objects) {
         static const std::vector<std::string> pics{"apple",  "fish", "car", "star", "duck",
@@ -775,16 +865,28 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
     if (has("rot"))
         base.shape =
             objects ? "obj:" + rng.pick(std::vector<std::string>{"fish", "car", "bird", "turtle"})
-                    : "arrow";
+            : smallFill ? "heart"
+                        : "arrow";
     const int rotStep = rng.pick(std::vector<int>{90, 45, 90});
-    const int period = rng.chance(0.5) || difficulty <= 2 ? 2 : 3;
+    // Pictures that take turns make a group; when each one also changes every time round (a
+    // turn, a dot moving on), the group is two long, so the picture asked for has been seen
+    // once before changing.
+    const bool cycles =
+        has("colour") || has("shape") || has("pat") || has("size") || (has("count") && shown > 3);
+    const bool steps = has("rot") || has("mark") || (has("count") && shown <= 3);
+    const int period = rng.chance(0.5) || difficulty <= 2 || (cycles && steps) ? 2 : 3;
     std::vector<std::string> colourCycle{base.colour, other(rng, kColours, base.colour)};
     colourCycle.push_back(other(rng, kColours, colourCycle[0], colourCycle[1]));
     std::vector<std::string> shapeCycle{base.shape};
+    // A turn shows on every shape of a turning group.
+    const std::vector<std::string> cycleShapes =
+        !has("rot") ? shapes
+        : smallFill ? std::vector<std::string>{"heart", "triangle", "pentagon"}
+                    : std::vector<std::string>{"arrow", "heart", "triangle"};
     for (int i = 1; i < 3; ++i) {
         std::string s;
         do
-            s = objects ? "obj:" + things[rng.below(things.size())] : rng.pick(shapes);
+            s = objects ? "obj:" + things[rng.below(things.size())] : rng.pick(cycleShapes);
         while (std::find(shapeCycle.begin(), shapeCycle.end(), s) != shapeCycle.end());
         shapeCycle.push_back(s);
     }
@@ -794,8 +896,10 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
         Cell c = base;
         if (has("rot"))
             c.rot = (i * rotStep) % 360;
+        // Copies are drawn smaller than one shape, so a row that counts up shows copies only:
+        // two, three, four and then five; a longer row has its copies take turns.
         if (has("count"))
-            c.count = 1 + i;
+            c.count = shown <= 3 ? 2 + i : 2 + i % period;
         if (has("size")) // small and big in turn: a row of three already shows the rule
             c.size = i % 2 ? 3 : 1;
         if (has("colour"))
@@ -820,8 +924,11 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
             return false;
         return addDistinct(choices, c);
     };
-    // The last picture again, one step too far, and part of the change.
+    // The last picture again, the group repeated unchanged, one step too far, and part of the
+    // change.
     offer(terms.back());
+    if (cycles)
+        offer(terms[shown - period]);
     for (const auto& attr : changed) {
         Cell d = next;
         Cell prev = terms.back();
@@ -853,7 +960,7 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
                 d.rot = (d.rot + 180) % 360;
             break;
         case 1:
-            d.count = std::clamp(d.count + (rng.chance(0.5) ? 1 : -1), 1, 5);
+            d.count = std::clamp(d.count + (rng.chance(0.5) ? 1 : -1), has("count") ? 2 : 1, 5);
             break;
         case 2:
             // Library objects have their own colours: show another thing instead.
@@ -884,7 +991,7 @@ Generated seriesItem(const PackContext& pack, const Words& w, int difficulty, st
         if (attr == "rot")
             phrases.push_back(rotStep == 90 ? "turns a quarter turn" : "turns a little");
         if (attr == "count")
-            phrases.push_back("gets one more");
+            phrases.push_back(shown <= 3 ? "gets one more" : "takes turns with how many it shows");
         if (attr == "size")
             phrases.push_back("is small and big in turn");
         if (attr == "colour")
@@ -910,7 +1017,7 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     Rng rng(seed);
     const double level = levelOf(pack);
     const int n = pack.reader ? 3 : 2;
-    const auto shapes = shapesFor(level, difficulty);
+    auto shapes = shapesFor(level, difficulty);
     // One attribute follows the rows, one the columns; harder grids rotate values (each row
     // holds every value once) and add a third.
     std::vector<std::string> attrs{"shape", "colour", "pat", "size", "count"};
@@ -925,6 +1032,15 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     const bool latin = n == 3 && (difficulty >= 3 || !primary);
     const std::string thirdAttr = n == 3 && byFamily(pack, difficulty, kRules) == 3 ? attrs[2] : "";
     const bool colourRules = rowAttr == "colour" || colAttr == "colour" || thirdAttr == "colour";
+    const auto rules = [&](const char* a) {
+        return rowAttr == a || colAttr == a || thirdAttr == a;
+    };
+    // Copies are drawn smaller than one shape: where the count follows a rule, every box holds
+    // copies, so no box seems to change size with it. Fillings that follow a rule go on shapes
+    // with room for them at the smallest size drawn.
+    const int fewest = rules("count") ? 2 : 1;
+    if (rules("pat") && (rules("size") || rules("count")))
+        shapes = kRoomyShapes;
     auto values = [&](const std::string& attr) {
         std::vector<Json> v;
         if (attr == "shape")
@@ -944,7 +1060,7 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
                 v.push_back(i + 1);
         if (attr == "count")
             for (int i : rng.sample(3, n))
-                v.push_back(i + 1);
+                v.push_back(i + fewest);
         return v;
     };
     const auto rv = values(rowAttr), cv = values(colAttr),
@@ -963,6 +1079,20 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         }
     const Cell answer = grid[n - 1][n - 1];
     std::vector<Cell> choices{answer};
+    // For each rule, the key with that rule broken alone: a child who skips a rule is left
+    // with two pictures.
+    for (const auto& [attr, pool] : {std::pair{rowAttr, rv}, {colAttr, cv}, {thirdAttr, tv}}) {
+        if (attr.empty())
+            continue;
+        const Json key = answer.toJson();
+        std::vector<Json> others;
+        for (const auto& v : pool)
+            if (v != key[attr])
+                others.push_back(v);
+        Json j = key;
+        j[attr] = rng.pick(others);
+        addDistinct(choices, Cell::fromJson(j));
+    }
     for (const Cell& x : {grid[n - 1][n - 2], grid[n - 2][n - 1]})
         addDistinct(choices, x);
     for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 300; ++guard) {
@@ -974,6 +1104,7 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
             j["colour"] = rng.pick(kColours);
         addDistinct(choices, Cell::fromJson(j));
     }
+    choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
     ItemParts p = baseParts(w, difficulty);
     Json rows = Json::array();
     for (int r = 0; r < n; ++r) {

@@ -99,8 +99,10 @@ Drawing drawCell(const Cell& c, double box) {
     Drawing d(box, box);
     const double k = box / 120.0;
     const double full = c.size == 1 ? 20 : c.size == 2 ? 30 : 42;
-    // Copies stand far enough apart not to overlap when big; five in a box are drawn smaller.
-    const double r = (c.count == 1 ? full : full * (c.count >= 5 ? 0.4 : 0.52)) * k;
+    // Copies stand far enough apart not to overlap when big, and are drawn at one size however
+    // many there are (five big ones still fit the box), so a count that changes never seems to
+    // change their size.
+    const double r = (c.count == 1 ? full : full * 0.52) * k;
     const double spread = std::max(38 * k, (c.count >= 5 ? 2.7 : 2.2) * r);
     for (auto [px, py] : copyPlaces(std::clamp(c.count, 1, 5))) {
         const double x = box / 2 + px * spread * (c.count == 1 ? 0 : 1);

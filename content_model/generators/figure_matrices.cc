@@ -9,7 +9,7 @@ namespace {
 class FigureMatricesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "figure_matrices"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Figure Matrices", Battery::nonverbal,
                 "Look at the two shapes on top. See how the first one changes into the second. "

@@ -9,7 +9,7 @@ namespace {
 class PictureSeriesGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "picture_series"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Picture Series", Battery::nonverbal,
                 "Look at the pictures in the row. They change in a pattern. Find the picture that "

@@ -157,6 +157,14 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         fail("nonverbal", nonverbal);
     if (const std::string level = checkFigureLevel(pack, item); !level.empty())
         fail("level", level);
+    if (const std::string needed = checkEveryRuleNeeded(item); !needed.empty())
+        fail("every-rule", needed);
+    if (const std::string group = checkSeriesGroup(item); !group.empty())
+        fail("series-group", group);
+    if (const std::string size = checkSizeAsDrawn(item); !size.empty())
+        fail("drawn-size", size);
+    if (const std::string pattern = checkPatternReadable(item); !pattern.empty())
+        fail("small-pattern", pattern);
     return out;
 }
 

@@ -40,6 +40,34 @@ std::string checkFiguresAsDrawn(const Json& item);
 // "" when every wrong choice still differs visibly in all three; otherwise which pair and where.
 std::string checkColourVision(const PackView& pack, const Json& item);
 
+// Every rule an analogy or a pattern box shows (each way its stem pictures differ, as drawn) is
+// needed: for each, some wrong choice differs from the key in that alone. "" when so; otherwise
+// the rule a child could ignore.
+std::string checkEveryRuleNeeded(const Json& item);
+
+// A series whose pictures repeat in a group (colours, shapes or fillings taking turns) while
+// each member changes: a wrong choice that is the group repeated unchanged is as good a reading
+// unless the member asked for was shown changing. "" when no such choice is left open.
+std::string checkSeriesGroup(const Json& item);
+
+// An analogy, series or pattern box worked out again with every size as the size it is drawn at
+// (copies are drawn about half as big as one shape): "" when the key still follows.
+std::string checkSizeAsDrawn(const Json& item);
+
+// The radius, in pixels of a 120-pixel figure picture at natural size, one shape of a cell is
+// drawn at.
+double drawnRadius(const Json& cell);
+
+// The smallest room inside a shape (radius of the widest circle inside it, in pixels at natural
+// size) in which stripes and dots are told apart: the pattern repeats every 7 pixels, so below
+// about one repeat either way a shape shows a stripe or two dots at most.
+inline constexpr double kReadablePatternRoom = 6.5;
+
+// Two choices that differ only in their filling (its pattern or colour) where one is striped or
+// dotted on shapes with less room inside than minRoom (a mark inside covers the middle of the
+// fill): "" when there are none; otherwise which pair.
+std::string checkPatternReadable(const Json& item, double minRoom = kReadablePatternRoom);
+
 // The name of the emoji font's licence in a pack, and "" when a pack that shows emoji pictures
 // holds it (or shows none); otherwise what is missing.
 inline constexpr const char* kEmojiLicence = "licences/OFL-NotoColorEmoji.txt";
