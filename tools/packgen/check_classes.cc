@@ -208,15 +208,21 @@ std::string checkLetterGrid(const Json& item) {
             }
     if (answers.size() != 1)
         return std::to_string(answers.size()) + " letter rules fit the grid";
-    std::vector<std::string> hits;
-    for (const auto& ch : item.at("choices")) {
+    return checkGridFinish(item, [&](const std::string& text) {
         std::string letters;
-        for (char c : ch.value("text", ""))
+        for (char c : text)
             if (c != ' ')
                 letters += c;
-        if (letters == *answers.begin())
+        return letters == *answers.begin();
+    });
+}
+
+std::string checkGridFinish(const Json& item,
+                            const std::function<bool(const std::string& text)>& finishes) {
+    std::vector<std::string> hits;
+    for (const auto& ch : item.at("choices"))
+        if (finishes(ch.value("text", "")))
             hits.push_back(ch.value("id", ""));
-    }
     if (hits.size() != 1)
         return std::to_string(hits.size()) + " choices finish the grid";
     if (hits[0] != item.value("answer", ""))

@@ -7,6 +7,7 @@
 
 #include "content_model/json.h"
 
+#include <functional>
 #include <string>
 
 namespace qv::packgen {
@@ -28,5 +29,10 @@ std::string checkAnalogyChoices(const Json& item);
 // around or none) that fits both full rows is tried on the last; "" when all fitting rules give
 // the same group and exactly the keyed choice shows it, otherwise what is wrong.
 std::string checkLetterGrid(const Json& item);
+
+// The grid's finish held against its choices: "" when exactly the keyed choice's text
+// `finishes` the grid, otherwise how many choices do or which one the grid gives.
+std::string checkGridFinish(const Json& item,
+                            const std::function<bool(const std::string& text)>& finishes);
 
 } // namespace qv::packgen

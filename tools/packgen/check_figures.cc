@@ -281,7 +281,7 @@ Json asDrawn(Json j) {
 
 std::string checkFiguresAsDrawn(const Json& item) {
     if (!item.contains("rule") || item["rule"].value("kind", "") != "figures" ||
-        item["rule"].value("op", "") == "patch" || !checkAnswerRule(item).empty())
+        !checkAnswerRule(item).empty())
         return "";
     Json drawn = item;
     drawn["rule"] = asDrawn(item["rule"]);

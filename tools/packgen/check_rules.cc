@@ -450,64 +450,6 @@ std::optional<Json> gridMissing(const Json& rows) {
     return normal(t);
 }
 
-// Tiles of a design depend on (row mod p, column mod q), on (row + column) mod p or on
-// (row - column) mod p. Every rule that fits the known tiles and fills the gap must agree.
-std::optional<Json> patchMissing(const Json& grid, std::string& why) {
-    const int n = grid.size();
-    std::vector<std::function<int(int, int)>> classes;
-    for (int p = 1; p <= 4; ++p)
-        for (int q = 1; q <= 4; ++q)
-            classes.push_back([p, q](int r, int c) { return (r % p) * 10 + c % q; });
-    for (int p = 2; p <= 4; ++p) {
-        classes.push_back([p](int r, int c) { return (r + c) % p; });
-        classes.push_back([p](int r, int c) { return ((r - c) % p + p) % p; });
-    }
-    std::optional<Json> answer;
-    for (const auto& cls : classes) {
-        std::map<int, Json> known;
-        bool fits = true;
-        for (int r = 0; r < n && fits; ++r)
-            for (int c = 0; c < n && fits; ++c) {
-                if (grid[r][c].is_null())
-                    continue;
-                auto [it, fresh] = known.emplace(cls(r, c), grid[r][c]);
-                fits = fresh || it->second == grid[r][c];
-            }
-        if (!fits)
-            continue;
-        Json fill = Json::array();
-        int r0 = n, c0 = n, r1 = -1, c1 = -1;
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c)
-                if (grid[r][c].is_null())
-                    r0 = std::min(r0, r), c0 = std::min(c0, c), r1 = std::max(r1, r),
-                    c1 = std::max(c1, c);
-        bool complete = true;
-        for (int r = r0; r <= r1 && complete; ++r) {
-            Json row = Json::array();
-            for (int c = c0; c <= c1; ++c) {
-                auto it = known.find(cls(r, c));
-                if (it == known.end()) {
-                    complete = false;
-                    break;
-                }
-                row.push_back(it->second);
-            }
-            fill.push_back(row);
-        }
-        if (!complete)
-            continue;
-        if (answer && *answer != fill) {
-            why = "two patterns fit the design and fill the gap differently";
-            return std::nullopt;
-        }
-        answer = fill;
-    }
-    if (!answer)
-        why = "no repeating pattern fits the design";
-    return answer;
-}
-
 const std::string& field(const gen::ObjectInfo& o, const std::string& f) {
     if (f == "category")
         return o.category;
@@ -713,13 +655,6 @@ std::string checkAnswerRule(const Json& item) {
             // A design's key is worked out from its pictures, in checkNonverbalItem.
             if (op == "design")
                 return "";
-            if (op == "patch") {
-                std::string why;
-                auto t = patchMissing(rule.at("grid"), why);
-                if (!t)
-                    return why;
-                return exactlyOne(item, values, [&](const Json& v) { return v == *t; });
-            }
             return "unknown figure rule \"" + op + "\"";
         }
     } catch (const std::exception& e) {

@@ -808,15 +808,7 @@ static std::string checkWordGrid(const Json& item) {
     }
     if (answers.size() != 1)
         return std::to_string(answers.size()) + " rules of joined words fit the grid";
-    std::vector<std::string> hits;
-    for (const auto& ch : item.at("choices"))
-        if (ch.value("text", "") == *answers.begin())
-            hits.push_back(ch.value("id", ""));
-    if (hits.size() != 1)
-        return std::to_string(hits.size()) + " choices finish the grid";
-    if (hits[0] != item.value("answer", ""))
-        return "the grid gives " + hits[0] + ", the item says " + item.value("answer", "");
-    return "";
+    return checkGridFinish(item, [&](const std::string& text) { return text == *answers.begin(); });
 }
 
 static std::string copiedPicture(const PackView& pack, const std::string& section,
