@@ -250,6 +250,7 @@ struct WordRow {
     int maxWordBand;
     const char* forms = nullptr; // space separated; none: every form
     bool closeKinds = false;
+    bool meaningKinds = false;
 };
 
 constexpr WordRow kWords[] = {
@@ -362,11 +363,12 @@ constexpr WordRow kWords[] = {
      "fast",
      1, 1, 35, 95, nullptr, true},
     {"verbal_classification", Family::middle, 4,
-     "words of degree beside the same idea in another degree, and ways of looking", 1, 1, 35, 95,
-     nullptr, true},
+     "kinds told by meaning alone beside the same idea another way: ways of looking, speaking or "
+     "moving, words of degree",
+     1, 1, 35, 95, nullptr, true, true},
     {"verbal_classification", Family::middle, 5,
      "rare words of degree beside the same idea in another degree (livid beside peeved)", 1, 1, 35,
-     95, nullptr, true},
+     95, nullptr, true, true},
 };
 
 // Nonverbal sections (NNAT). Rules: changes along the rows plus changes down the columns of a
@@ -738,6 +740,7 @@ std::vector<Bounds> build() {
             rest = space == std::string::npos ? "" : rest.substr(space + 1);
         }
         b.closeKinds = r.closeKinds;
+        b.meaningKinds = r.meaningKinds;
         out.push_back(b);
     }
     for (const FigureRow& r : kFigures) {

@@ -63,6 +63,10 @@ struct Bounds {
     // first comes to mind (a shark beside mammals that live in water), never a kind told apart
     // at a glance.
     bool closeKinds = false;
+    // Classification: the shown kind and every wrong choice's kind are told apart by meaning
+    // alone (ways of looking, words of degree), never school kinds a child sorts by topic at a
+    // glance (units of length beside units of weight, metals beside gems).
+    bool meaningKinds = false;
     // Nonverbal sections: the least parts a child must hold in mind (pictures in a box, colours
     // of a design, pieces of a figure, holes punched). For them minSteps and maxSteps count the
     // rules: changes along rows and down columns, directions a design changes in, folds made.

@@ -14,6 +14,7 @@
 // with only near neighbours sit at the easy end of the table.
 #include "content_model/generators/verbal_classification.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
 #include "content_model/generators/word_categories.h"
@@ -69,11 +70,19 @@ struct Question {
 constexpr std::size_t kPerCategory = 14;
 constexpr std::size_t kPerEverydayCategory = 8;
 
-std::vector<Question> buildQuestions(std::size_t shown) {
+// Kinds told apart by meaning alone: ways of doing a thing, words of degree. Their close
+// neighbours share the whole topic (both are ways of looking), so only the finer sense of the
+// words tells them apart. Feelings beside traits stay out: proud and jealous name a trait as
+// readily as a feeling, which a hard item cannot leave open.
+bool byMeaning(const WordCategory& c) {
+    return c.family == "verbs" || c.family == "degree";
+}
+
+std::vector<Question> buildQuestions(std::size_t shown, bool meaningOnly) {
     std::vector<Question> out;
     for (std::size_t c = 0; c < categories().size(); ++c) {
         const std::size_t n = categories()[c].words.size();
-        if (n < shown + 1)
+        if (n < shown + 1 || (meaningOnly && !byMeaning(categories()[c])))
             continue;
         std::vector<Question> all;
         std::vector<bool> pickMask(n, false);
@@ -101,7 +110,8 @@ std::vector<Question> buildQuestions(std::size_t shown) {
         for (std::size_t i = 0; i < keep; ++i)
             out.push_back(all[i * all.size() / keep]);
     }
-    Rng order(Rng::mix(shown, "verbal_classification"));
+    Rng order(
+        Rng::mix(shown, meaningOnly ? "verbal_classification/meaning" : "verbal_classification"));
     order.shuffle(out);
     std::stable_sort(out.begin(), out.end(),
                      [](const Question& a, const Question& b) { return a.score < b.score; });
@@ -109,15 +119,42 @@ std::vector<Question> buildQuestions(std::size_t shown) {
 }
 
 const std::vector<Question>& questions(bool oddOneOut) {
-    static const std::vector<Question> goesWith = buildQuestions(3);
-    static const std::vector<Question> odd = buildQuestions(4);
+    static const std::vector<Question> goesWith = buildQuestions(3, false);
+    static const std::vector<Question> odd = buildQuestions(4, false);
     return oddOneOut ? odd : goesWith;
+}
+
+// The kinds told by meaning alone, for the top of grades 6-8, where the whole table's grade
+// slice would still hold school kinds (units, metals, planets) sorted by topic at a glance.
+const std::vector<Question>& meaningQuestions(bool oddOneOut) {
+    static const std::vector<Question> goesWith = buildQuestions(3, true);
+    static const std::vector<Question> odd = buildQuestions(4, true);
+    return oddOneOut ? odd : goesWith;
+}
+
+// Grades 6-8 share the meaning table by grade window (grade 6 its easier half, grades 7-8 all
+// but its easiest quarter); difficulty 4 takes the easier half of a pack's window, 5 the harder.
+std::size_t pickMeaning(std::size_t n, const PackContext& pack, int difficulty,
+                        std::uint64_t seed) {
+    const kit::Window w = kit::windowFor(pack, {6, 8});
+    std::vector<std::size_t> usable;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
+        if (p >= w.begin && p < w.end)
+            usable.push_back(i);
+    }
+    if (usable.empty())
+        return 0;
+    const std::size_t half = usable.size() / 2;
+    const std::size_t begin = difficulty >= 5 ? half : 0;
+    const std::size_t end = difficulty >= 5 ? usable.size() : std::max<std::size_t>(half, 1);
+    return usable[begin + static_cast<std::size_t>(seed % (end - begin))];
 }
 
 class VerbalClassification : public SectionGenerator {
 public:
     std::string key() const override { return "verbal_classification"; }
-    int version() const override { return 4; }
+    int version() const override { return 5; }
 
     static bool oddOneOut(const PackContext& pack) { return pack.test == TestId::olsat; }
 
@@ -135,8 +172,12 @@ public:
 
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
         const bool odd = oddOneOut(pack);
-        const auto& all = questions(odd);
-        const Question& q = all[kit::pickByGrade(all.size(), pack, difficulty, seed, {3, 8})];
+        const difficulty::Bounds* row = difficulty::boundsFor(key(), pack, difficulty);
+        const bool meaning = row && row->meaningKinds;
+        const auto& all = meaning ? meaningQuestions(odd) : questions(odd);
+        const Question& q =
+            all[meaning ? pickMeaning(all.size(), pack, difficulty, seed)
+                        : kit::pickByGrade(all.size(), pack, difficulty, seed, {3, 8})];
         const WordCategory& cat = categories()[q.category];
         Rng rng = kit::rngFor(seed, key());
         const std::vector<std::string> nearby = nearWords(cat, rng);

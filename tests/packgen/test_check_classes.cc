@@ -35,6 +35,19 @@ TEST(CheckClasses, ClassificationWrongWordsAreOfCloseKindsWhereAsked) {
     EXPECT_NE(checkClassification(twoFit, true), "");
 }
 
+// Where the row asks for kinds told by meaning alone, units of length beside units of weight are
+// named however rare the words, as is a topic kind shown against the same; ways of looking beside
+// each other pass.
+TEST(CheckClasses, ClassificationTopKindsAreToldByMeaningWhereAsked) {
+    const Json units = goesWith("Yard, mile, centimeter", {"kilometer", "ton", "ounce", "pound"});
+    const Json metals = goesWith("Iron, copper, zinc", {"tin", "ruby", "opal", "topaz"});
+    const Json looking = goesWith("Glance, glimpse, peek", {"peep", "stare", "gaze", "gawk"});
+    EXPECT_EQ(checkClassification(units, true, false), "");
+    EXPECT_NE(checkClassification(units, true, true).find("units of"), std::string::npos);
+    EXPECT_NE(checkClassification(metals, true, true).find("metals"), std::string::npos);
+    EXPECT_EQ(checkClassification(looking, true, true), "");
+}
+
 Json letterGrid(const std::string& rows, const std::vector<std::string>& texts,
                 const std::string& answer) {
     return {{"stem", {{"text", rows + "Which letters belong where the question mark is?"}}},

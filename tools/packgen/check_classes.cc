@@ -48,9 +48,68 @@ std::vector<std::string> listedWords(const std::string& stem) {
     return out;
 }
 
+// Kinds a child sorts by their whole topic, learned at school or met every day: measures,
+// materials, bodies in the sky, shapes, instruments, land and water, parts of the body, plants,
+// food, animals by class, vehicles, school things, tools by where they are used. Two of them
+// side by side are told apart at a glance (a ton is no length, a ruby is no metal), however rare
+// their words.
+bool toldByTopic(const std::string& kind) {
+    static const std::set<std::string> kinds{
+        "units of time",
+        "units of length",
+        "units of weight",
+        "metals",
+        "gems",
+        "planets",
+        "things in space that are not planets",
+        "flat shapes",
+        "solid shapes",
+        "string instruments",
+        "wind instruments",
+        "drums and other instruments you strike",
+        "bodies of water",
+        "landforms",
+        "bones",
+        "organs inside the body",
+        "grains",
+        "fruits",
+        "vegetables",
+        "foods made from milk",
+        "flowers",
+        "trees",
+        "birds",
+        "insects",
+        "reptiles",
+        "vehicles that travel on land",
+        "boats",
+        "aircraft",
+        "things you write or draw with",
+        "things you write on",
+        "tools for building",
+        "kitchen tools",
+        "clothes",
+        "shoes",
+        "jewelry",
+        "fabrics",
+        "furniture",
+        "rooms of a house",
+        "containers",
+        "kinds of weather",
+        "seasons",
+        "joints of the body",
+        "parts of the face",
+        "relatives",
+        "jobs",
+        "sports played with a ball",
+        "sports played without a ball",
+        "animals with fur that feed their babies milk",
+    };
+    return kinds.count(kind) > 0;
+}
+
 } // namespace
 
-std::string checkClassification(const Json& item, bool closeKinds) {
+std::string checkClassification(const Json& item, bool closeKinds, bool meaningKinds) {
     const std::string form = ruleOf(item).value("form", "");
     const Json& choices = item.at("choices");
     const std::string answer = item.value("answer", "");
@@ -100,9 +159,17 @@ std::string checkClassification(const Json& item, bool closeKinds) {
     } else {
         return "";
     }
+    if (meaningKinds && toldByTopic(group->name))
+        return "the shown kind, " + group->name +
+               ", is sorted by topic at a glance, where the difficulty asks for kinds told by "
+               "meaning alone";
     for (std::size_t i = 0; i < cats.size(); ++i) {
         if (cats[i] == group)
             continue;
+        if (meaningKinds && toldByTopic(cats[i]->name))
+            return "wrong choice \"" + texts[i] + "\" is of a school kind told by its topic (" +
+                   cats[i]->name + " beside " + group->name +
+                   "), where the difficulty asks for kinds told by meaning alone";
         if (!gen::nearCategories(cats[i]->name, group->name))
             return "wrong choice \"" + texts[i] + "\" is from an unrelated category (" +
                    cats[i]->name + " beside " + group->name + ")";

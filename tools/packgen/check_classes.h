@@ -15,8 +15,10 @@ namespace qv::packgen {
 // A verbal classification item ({"form":"goes_with"|"odd_one_out"}): the category the shown
 // words share is found again from the word table; exactly the keyed choice fits it; every wrong
 // choice (goes_with) or the odd word (odd_one_out) is of a near category, and of a close one
-// when closeKinds. "" when all hold, otherwise what is wrong.
-std::string checkClassification(const Json& item, bool closeKinds);
+// when closeKinds. With meaningKinds, neither the shown kind nor a wrong choice's kind is one a
+// child sorts by its topic (units of length beside units of weight). "" when all hold,
+// otherwise what is wrong.
+std::string checkClassification(const Json& item, bool closeKinds, bool meaningKinds = false);
 
 // A picture analogy ({"kind":"relation","pair":[a,b],"given":c}): "" when every wrong picture
 // is near (in some relation with the bottom picture, a thing of the answer's or the bottom

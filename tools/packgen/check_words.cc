@@ -913,7 +913,7 @@ WordReport checkWords(const PackView& pack) {
             if (key == "sentence_arrangement")
                 why = checkArrangement(item);
             else if (key == "verbal_classification")
-                why = checkClassification(item, b && b->closeKinds);
+                why = checkClassification(item, b && b->closeKinds, b && b->meaningKinds);
             else if (key == "picture_analogies")
                 why = checkAnalogyChoices(item);
             else if (key == "following_directions")
