@@ -277,6 +277,115 @@ bool choicesTestEveryRule(const std::vector<Cell>& choices, const std::vector<st
     return true;
 }
 
+// Whether the key (the first choice) is the one choice that takes, on every attribute, the
+// value most of the choices show as drawn (a tie is no majority): a child would find it by
+// comparing the choices, without the rule.
+bool keyByMajority(const std::vector<Cell>& choices) {
+    std::vector<Json> drawn;
+    for (const Cell& c : choices)
+        drawn.push_back(asDrawn(c).toJson());
+    std::vector<int> agreeing(choices.size(), 1);
+    for (const char* k : {"shape", "colour", "pat", "size", "rot", "count", "inner", "mark"}) {
+        std::map<std::string, int> count;
+        for (const Json& d : drawn)
+            ++count[d.value(k, Json()).dump()];
+        int best = 0, tied = 0;
+        std::string top;
+        for (const auto& [value, n] : count)
+            if (n > best) {
+                best = n;
+                tied = 1;
+                top = value;
+            } else if (n == best) {
+                ++tied;
+            }
+        if (tied != 1)
+            continue;
+        for (std::size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i].value(k, Json()).dump() != top)
+                agreeing[i] = 0;
+    }
+    return agreeing[0] && std::count(agreeing.begin(), agreeing.end(), 1) == 1;
+}
+
+// Makes the spare wrong choices (those past the key and each rule's one-change choice) share a
+// wrong value, so the key is not simply the choice most like the others: on one rule's attribute
+// every spare shows the wrong value that rule's one-change choice shows, so that value is as
+// common as the key's or more. Spares already there with that value stay (the tempting ones come
+// first); the rest are that one-change choice changed again, in another rule's way first, else in
+// something no rule changes. Every rule needs its own one-change choice, each keeping the key's
+// value elsewhere, so with more rules than half the choices no spares can outnumber the key's
+// value: such choices are left as they are. False when no way was found.
+bool shareWrongValue(std::vector<Cell>& choices, const std::vector<std::string>& rules,
+                     std::size_t n, Rng& rng, double level) {
+    if (rules.empty() || n < 2 * rules.size() || choices.size() < n || !keyByMajority(choices))
+        return true;
+    const Cell key = choices[0];
+    std::vector<Cell> singles;
+    for (const auto& rule : rules)
+        for (const Cell& c : choices)
+            if (drawnDifferences(key, c) == std::vector<std::string>{rule}) {
+                singles.push_back(c);
+                break;
+            }
+    if (singles.size() != rules.size())
+        return false;
+    std::vector<std::size_t> order(rules.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    rng.shuffle(order);
+    for (std::size_t which : order) {
+        const std::string& attr = rules[which];
+        const Cell& single = singles[which];
+        const Json wrong = asDrawn(single).toJson().value(attr, Json());
+        const auto shares = [&](const Cell& c) {
+            return asDrawn(c).toJson().value(attr, Json()) == wrong;
+        };
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            std::vector<Cell> out{key};
+            for (const Cell& s : singles)
+                addDistinct(out, s);
+            for (std::size_t i = 1; i < choices.size() && out.size() < n; ++i)
+                if (shares(choices[i]))
+                    addDistinct(out, choices[i]);
+            for (std::size_t j = 0; j < singles.size() && out.size() < n; ++j)
+                if (j != which) {
+                    Json both = single.toJson();
+                    both[rules[j]] = singles[j].toJson()[rules[j]];
+                    addDistinct(out, Cell::fromJson(both));
+                }
+            for (int guard = 0; out.size() < n && guard < 200; ++guard) {
+                Cell d = single;
+                switch (rng.below(4)) {
+                case 0:
+                    d.colour = other(rng, kColours, single.colour);
+                    break;
+                case 1:
+                    d.shape = other(rng, shapesFor(level, 3), single.shape);
+                    break;
+                case 2:
+                    d.size = single.size == 2 ? (rng.chance(0.5) ? 1 : 3) : 2;
+                    break;
+                default:
+                    d.pat = other(rng, kPats, single.pat);
+                    break;
+                }
+                const auto diff = drawnDifferences(single, d);
+                const bool touchesRule = std::any_of(diff.begin(), diff.end(), [&](const auto& a) {
+                    return std::find(rules.begin(), rules.end(), a) != rules.end();
+                });
+                if (!touchesRule && shares(d))
+                    addDistinct(out, d);
+            }
+            if (out.size() == n && !keyByMajority(out) && choicesTestEveryRule(out, rules)) {
+                choices = out;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, std::uint64_t seed) {
@@ -436,7 +545,8 @@ Generated analogyItem(const PackContext& pack, const Words& w, int difficulty, s
         addDistinct(choices, c);
         fillDistractors(choices, pack.choices, rng, level);
         choices.resize(pack.choices);
-        if (!sameLook(c, a) && choicesTestEveryRule(choices, changed))
+        if (!sameLook(c, a) && choicesTestEveryRule(choices, changed) &&
+            shareWrongValue(choices, changed, pack.choices, rng, level))
             break;
     }
     ItemParts p = baseParts(w, difficulty);
@@ -1105,6 +1215,10 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         addDistinct(choices, Cell::fromJson(j));
     }
     choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
+    std::vector<std::string> ruled{rowAttr, colAttr};
+    if (!thirdAttr.empty())
+        ruled.push_back(thirdAttr);
+    shareWrongValue(choices, ruled, pack.choices, rng, level);
     ItemParts p = baseParts(w, difficulty);
     Json rows = Json::array();
     for (int r = 0; r < n; ++r) {

@@ -1,7 +1,8 @@
 // Analogies, series and pattern boxes as a child sees them: every rule needed to find the key,
-// a repeating group shown changing before it is asked to change, sizes as drawn, fillings big
-// enough to read. Each check names a small broken item and passes its mended twin; the
-// generators' own items pass them all at every level.
+// a key that is not just the choice most like the others, a repeating group shown changing
+// before it is asked to change, sizes as drawn, fillings big enough to read. Each check names a
+// small broken item and passes its mended twin; the generators' own items pass them all at every
+// level.
 
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_rules.h"
@@ -102,6 +103,69 @@ TEST(EveryRuleNeeded, EachRuleHasAWrongChoiceBreakingItAlone) {
     EXPECT_EQ(checkEveryRuleNeeded(all), "");
 }
 
+// Red turns blue on top (and, in the two-rule items, solid turns striped); the key is the blue
+// square below. Each case lists the key first, then the wrong choices.
+TEST(MajorityShortcut, TheKeyMustNotBeTheChoiceMostLikeTheOthers) {
+    const Json colour = analogy(cell("circle", "red"), cell("circle", "blue"),
+                                cell("square", "red"), Json::array());
+    const Json both = analogy(cell("circle", "red"), cell("circle", "blue", "striped"),
+                              cell("square", "red"), Json::array());
+    const Json three =
+        analogy(cell("circle", "red", "solid", 1), cell("circle", "blue", "striped", 3),
+                cell("square", "red", "solid", 1), Json::array());
+    struct Case {
+        const char* what;
+        Json stem;
+        Json choices;
+        bool shortcut;
+    };
+    const Case cases[] = {
+        {"one rule, each wrong choice one change away",
+         colour,
+         {cell("square", "blue"), cell("square", "red"), cell("square", "blue", "solid", 3)},
+         true},
+        {"one rule, the spare shares the wrong colour",
+         colour,
+         {cell("square", "blue"), cell("square", "red"), cell("square", "red", "solid", 3)},
+         false},
+        {"two rules, the spare a third single change",
+         both,
+         {cell("square", "blue", "striped"), cell("square", "red", "striped"),
+          cell("square", "blue", "solid"), cell("square", "blue", "striped", 3)},
+         true},
+        {"two rules, the spare both wrong values: ties",
+         both,
+         {cell("square", "blue", "striped"), cell("square", "red", "striped"),
+          cell("square", "blue", "solid"), cell("square", "red", "solid")},
+         false},
+        {"two rules, as many as the wrong choices: exempt",
+         both,
+         {cell("square", "blue", "striped"), cell("square", "red", "striped"),
+          cell("square", "blue", "solid")},
+         false},
+        {"three rules among five choices: exempt",
+         three,
+         {cell("square", "blue", "striped", 3), cell("square", "red", "striped", 3),
+          cell("square", "blue", "solid", 3), cell("square", "blue", "striped", 1),
+          cell("circle", "blue", "striped", 3)},
+         false},
+    };
+    for (const Case& c : cases) {
+        const Json it = item(c.stem["rule"], c.choices);
+        EXPECT_EQ(checkMajorityShortcut(it) ==
+                      "choice A, the key, alone takes the most common value of every attribute "
+                      "among the choices, so it is found without the rule",
+                  c.shortcut)
+            << c.what;
+        EXPECT_EQ(checkMajorityShortcut(it).empty(), !c.shortcut) << c.what;
+    }
+    // The key need not be listed first.
+    Json moved = item(colour["rule"], {cell("square", "red"), cell("square", "blue"),
+                                       cell("square", "blue", "solid", 3)});
+    moved["answer"] = "B";
+    EXPECT_EQ(checkMajorityShortcut(moved).rfind("choice B, the key", 0), 0u);
+}
+
 // Two small pentagons become three; one pentagon below: the key drawn as two copies is drawn
 // smaller, so a size seems to change that does not.
 TEST(SizeAsDrawn, CopiesAreDrawnSmallerThanOneShape) {
@@ -187,6 +251,7 @@ TEST(FigureItems, GeneratedAnalogiesSeriesAndBoxesPassEveryCheck) {
                                           std::to_string(d) + " seed " + std::to_string(seed);
                 EXPECT_EQ(checkAnswerRule(it), "") << where;
                 EXPECT_EQ(checkEveryRuleNeeded(it), "") << where;
+                EXPECT_EQ(checkMajorityShortcut(it), "") << where;
                 EXPECT_EQ(checkSeriesGroup(it), "") << where;
                 EXPECT_EQ(checkSizeAsDrawn(it), "") << where;
                 EXPECT_EQ(checkPatternReadable(it), "") << where;

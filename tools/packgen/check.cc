@@ -159,6 +159,8 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         fail("level", level);
     if (const std::string needed = checkEveryRuleNeeded(item); !needed.empty())
         fail("every-rule", needed);
+    if (const std::string shortcut = checkMajorityShortcut(item); !shortcut.empty())
+        fail("majority-shortcut", shortcut);
     if (const std::string group = checkSeriesGroup(item); !group.empty())
         fail("series-group", group);
     if (const std::string size = checkSizeAsDrawn(item); !size.empty())

@@ -1,8 +1,9 @@
 // Checks of figure analogies, series and pattern boxes that look at the pictures as a child
 // sees them: whether every rule of the item is needed to find the key, whether a row's
 // repeating group was shown changing before it is asked to change, whether sizes read the same
-// as drawn (copies are drawn smaller than a single shape), and whether a filling that alone
-// tells two choices apart is big enough to read.
+// as drawn (copies are drawn smaller than a single shape), whether a filling that alone
+// tells two choices apart is big enough to read, and whether the key is simply the choice most
+// like the others.
 
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_rules.h"
@@ -97,14 +98,9 @@ double drawnRadius(const Json& cell) {
     return radiusOf(cell);
 }
 
-std::string checkEveryRuleNeeded(const Json& item) {
-    if (!figureOp(item, {"analogy", "grid"}))
-        return "";
-    const Json& rule = item.at("rule");
-    const Json& values = rule.value("values", Json());
-    const int key = answerIndex(item);
-    if (!values.is_array() || key < 0 || key >= int(values.size()))
-        return "";
+// The attributes an analogy's or a pattern box's rules change: each way its stem pictures
+// differ, as drawn.
+std::vector<std::string> ruleAttributes(const Json& rule) {
     const std::vector<Json> cells = ruleCells(rule);
     std::vector<std::string> rules;
     for (const char* k : kAttrs)
@@ -114,6 +110,26 @@ std::string checkEveryRuleNeeded(const Json& item) {
                 rules.push_back(k);
                 break;
             }
+    return rules;
+}
+
+// An attribute of a picture as a child sees it: a white shape shows no colour.
+Json seenValue(const Json& cell, const char* attr) {
+    const Json x = normalFigureCell(cell);
+    if (std::string(attr) == "colour" && white(x))
+        return "";
+    return x.value(attr, Json());
+}
+
+std::string checkEveryRuleNeeded(const Json& item) {
+    if (!figureOp(item, {"analogy", "grid"}))
+        return "";
+    const Json& rule = item.at("rule");
+    const Json& values = rule.value("values", Json());
+    const int key = answerIndex(item);
+    if (!values.is_array() || key < 0 || key >= int(values.size()))
+        return "";
+    const std::vector<std::string> rules = ruleAttributes(rule);
     for (const auto& k : rules) {
         bool tested = false;
         for (int i = 0; i < int(values.size()) && !tested; ++i)
@@ -123,6 +139,55 @@ std::string checkEveryRuleNeeded(const Json& item) {
                    " alone, so the key is found without that rule";
     }
     return "";
+}
+
+std::string checkMajorityShortcut(const Json& item) {
+    if (!figureOp(item, {"analogy", "grid"}))
+        return "";
+    const Json& rule = item.at("rule");
+    const Json& values = rule.value("values", Json());
+    const int key = answerIndex(item);
+    if (!values.is_array() || key < 0 || key >= int(values.size()))
+        return "";
+    const int n = int(values.size());
+    const int rules = int(ruleAttributes(rule).size());
+    // Every rule needs its own wrong choice differing from the key in that rule alone, and each
+    // such choice keeps the key's value of every other attribute. So on any attribute the key's
+    // value is shown by at least as many choices as there are rules, and a wrong value by at most
+    // the rest. With as many rules as wrong choices there is no spare choice at all; with more
+    // than half the choices needed that way (three rules among five choices) the spares are too
+    // few to match the key's count anywhere. Such items cannot be built otherwise: exempt.
+    if (rules == 0 || n < 2 * rules)
+        return "";
+    // The most common value of each attribute among the choices; a tie leaves it out.
+    std::vector<std::pair<const char*, Json>> majority;
+    for (const char* k : kAttrs) {
+        std::map<std::string, int> count;
+        for (const Json& v : values)
+            ++count[seenValue(v, k).dump()];
+        int best = 0, tied = 0;
+        std::string top;
+        for (const auto& [value, c] : count)
+            if (c > best) {
+                best = c;
+                tied = 1;
+                top = value;
+            } else if (c == best) {
+                ++tied;
+            }
+        if (tied == 1)
+            majority.emplace_back(k, Json::parse(top));
+    }
+    std::vector<int> agreeing;
+    for (int i = 0; i < n; ++i)
+        if (std::all_of(majority.begin(), majority.end(),
+                        [&](const auto& m) { return seenValue(values[i], m.first) == m.second; }))
+            agreeing.push_back(i);
+    if (agreeing != std::vector<int>{key})
+        return "";
+    return "choice " + letter(key) +
+           ", the key, alone takes the most common value of every attribute among the choices, "
+           "so it is found without the rule";
 }
 
 std::string checkSeriesGroup(const Json& item) {

@@ -45,6 +45,12 @@ std::string checkColourVision(const PackView& pack, const Json& item);
 // the rule a child could ignore.
 std::string checkEveryRuleNeeded(const Json& item);
 
+// An analogy or a pattern box whose key is the one choice that takes, on every attribute, the
+// value most of the choices share (ties count as no majority): a child finds it by comparing the
+// choices, without the rule. Checked where the rules leave spare wrong choices to share wrong
+// values; "" when the key is not so found.
+std::string checkMajorityShortcut(const Json& item);
+
 // A series whose pictures repeat in a group (colours, shapes or fillings taking turns) while
 // each member changes: a wrong choice that is the group repeated unchanged is as good a reading
 // unless the member asked for was shown changing. "" when no such choice is left open.
