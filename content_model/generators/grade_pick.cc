@@ -33,8 +33,12 @@ Window windowFor(const PackContext& pack, const TableUsers& users) {
     return {(lo - users.youngest) / span, (hi - users.youngest + 2) / span};
 }
 
-std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int difficulty,
-                                     const TableUsers& users) {
+namespace {
+
+// The indices of a table a pack's window holds, cut into `parts` parts, easy to hard: the part
+// `part` (never empty while the window holds any index).
+std::vector<std::size_t> windowPart(std::size_t n, const PackContext& pack, const TableUsers& users,
+                                    std::size_t part, std::size_t parts) {
     const Window w = windowFor(pack, users);
     std::vector<std::size_t> usable;
     for (std::size_t i = 0; i < n; ++i) {
@@ -43,13 +47,20 @@ std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int
             usable.push_back(i);
     }
     const std::size_t m = usable.size();
-    const auto d = static_cast<std::size_t>(std::clamp(difficulty, 1, 5) - 1);
-    const std::size_t begin = m * d / 5;
-    const std::size_t end = std::max(begin + 1, m * (d + 1) / 5);
     if (m == 0)
         return {};
-    return {usable.begin() + static_cast<std::ptrdiff_t>(std::min(begin, m - 1)),
-            usable.begin() + static_cast<std::ptrdiff_t>(std::min(end, m))};
+    const std::size_t begin = std::min(m * part / parts, m - 1);
+    const std::size_t end = std::max(begin + 1, std::min(m, m * (part + 1) / parts));
+    return {usable.begin() + static_cast<std::ptrdiff_t>(begin),
+            usable.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+} // namespace
+
+std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int difficulty,
+                                     const TableUsers& users) {
+    return windowPart(n, pack, users, static_cast<std::size_t>(std::clamp(difficulty, 1, 5) - 1),
+                      5);
 }
 
 std::size_t pickByGrade(std::size_t n, const PackContext& pack, int difficulty, std::uint64_t seed,
@@ -81,6 +92,14 @@ bool homedHere(const PackContext& pack, const std::string& question, const Table
     // The home pair: grades `younger` and `younger + 1`.
     const int younger = users.youngest + static_cast<int>((h >> 17) % static_cast<unsigned>(pairs));
     return younger + 1 >= grades.front() && younger <= grades.back();
+}
+
+std::size_t pickInWindow(std::size_t n, const PackContext& pack, const TableUsers& users,
+                         std::size_t part, std::size_t parts, std::uint64_t seed) {
+    const auto slice = windowPart(n, pack, users, part, parts);
+    if (slice.empty())
+        return 0;
+    return slice[static_cast<std::size_t>(seed % slice.size())];
 }
 
 } // namespace qv::gen::kit

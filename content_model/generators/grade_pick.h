@@ -39,6 +39,11 @@ std::vector<std::size_t> usableSlice(std::size_t n, const PackContext& pack, int
 std::size_t pickByGrade(std::size_t n, const PackContext& pack, int difficulty, std::uint64_t seed,
                         const TableUsers& users);
 
+// One index of a table shared by the users: the part `part` of `parts` of the pack's window,
+// easy to hard, chosen by the seed. Packs two grades apart have windows that do not meet.
+std::size_t pickInWindow(std::size_t n, const PackContext& pack, const TableUsers& users,
+                         std::size_t part, std::size_t parts, std::uint64_t seed);
+
 // The grades of every pack, for a section whose questions any level may meet.
 inline constexpr TableUsers kEveryGrade{0, 8};
 

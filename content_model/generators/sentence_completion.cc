@@ -1088,25 +1088,6 @@ std::string clueFor(const std::string& sentence, const std::string& tempting) {
                                   " does not fit the meaning of the rest of the sentence.";
 }
 
-// One index of a table shared by grades 3-8 (or 6-8): the part `part` of `parts` of the
-// pack's window, easy to hard. Packs two grades apart have windows that do not meet.
-std::size_t pickInWindow(std::size_t n, const PackContext& pack, const kit::TableUsers& users,
-                         std::size_t part, std::size_t parts, std::uint64_t seed) {
-    const kit::Window w = kit::windowFor(pack, users);
-    std::vector<std::size_t> usable;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double p = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
-        if (p >= w.begin && p < w.end)
-            usable.push_back(i);
-    }
-    if (usable.empty())
-        return 0;
-    const std::size_t m = usable.size();
-    const std::size_t begin = std::min(m * part / parts, m - 1);
-    const std::size_t end = std::max(begin + 1, std::min(m, m * (part + 1) / parts));
-    return usable[begin + static_cast<std::size_t>(seed % (end - begin))];
-}
-
 bool allows(const difficulty::Bounds* row, const std::string& form) {
     return !row || row->forms.empty() ||
            std::find(row->forms.begin(), row->forms.end(), form) != row->forms.end();
@@ -1151,11 +1132,11 @@ public:
         if (allows(row, "two_blank") && !allows(row, "plain"))
             return fromTwoBlank(
                 pack, difficulty, seed,
-                kTwoBlank[pickInWindow(kTwoBlank.size(), pack, {6, 8}, 0, 1, seed)]);
+                kTwoBlank[kit::pickInWindow(kTwoBlank.size(), pack, {6, 8}, 0, 1, seed)]);
         if (!allows(row, "plain"))
             return fromSentence(
                 pack, difficulty, seed,
-                kInferred[pickInWindow(kInferred.size(), pack, {3, 8}, 0, 1, seed)]);
+                kInferred[kit::pickInWindow(kInferred.size(), pack, {3, 8}, 0, 1, seed)]);
         std::vector<int> plain;
         for (int d = 1; d <= 5; ++d)
             if (allows(difficulty::boundsFor(key(), pack, d), "plain"))
@@ -1164,8 +1145,8 @@ public:
             std::find(plain.begin(), plain.end(), difficulty) - plain.begin());
         return fromSentence(
             pack, difficulty, seed,
-            kWritten[pickInWindow(kWritten.size(), pack, {3, 8}, std::min(part, plain.size() - 1),
-                                  plain.size(), seed)]);
+            kWritten[kit::pickInWindow(kWritten.size(), pack, {3, 8},
+                                       std::min(part, plain.size() - 1), plain.size(), seed)]);
     }
 
 private:

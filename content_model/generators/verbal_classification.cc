@@ -136,19 +136,7 @@ const std::vector<Question>& meaningQuestions(bool oddOneOut) {
 // but its easiest quarter); difficulty 4 takes the easier half of a pack's window, 5 the harder.
 std::size_t pickMeaning(std::size_t n, const PackContext& pack, int difficulty,
                         std::uint64_t seed) {
-    const kit::Window w = kit::windowFor(pack, {6, 8});
-    std::vector<std::size_t> usable;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double p = (static_cast<double>(i) + 0.5) / static_cast<double>(n);
-        if (p >= w.begin && p < w.end)
-            usable.push_back(i);
-    }
-    if (usable.empty())
-        return 0;
-    const std::size_t half = usable.size() / 2;
-    const std::size_t begin = difficulty >= 5 ? half : 0;
-    const std::size_t end = difficulty >= 5 ? usable.size() : std::max<std::size_t>(half, 1);
-    return usable[begin + static_cast<std::size_t>(seed % (end - begin))];
+    return kit::pickInWindow(n, pack, {6, 8}, difficulty >= 5 ? 1 : 0, 2, seed);
 }
 
 class VerbalClassification : public SectionGenerator {

@@ -4,6 +4,7 @@
 // small broken item and passes its mended twin; the generators' own items pass them all at every
 // level.
 
+#include "tests/packgen/pack_context.h"
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_rules.h"
 
@@ -218,14 +219,7 @@ TEST(PatternReadable, StripesAgainstDotsNeedRoomInside) {
     EXPECT_EQ(checkPatternReadable(item(rule, {blue, green})), "");
 }
 
-gen::PackContext packOf(TestId test, const std::string& level, int choices) {
-    gen::PackContext p;
-    p.test = test;
-    p.level = level;
-    p.choices = choices;
-    p.reader = choices == 5;
-    return p;
-}
+using fixtures::packOf;
 
 TEST(FigureItems, GeneratedAnalogiesSeriesAndBoxesPassEveryCheck) {
     struct Case {

@@ -1,6 +1,7 @@
 // The paper-folding check folds a simulated sheet: holes go through every layer under them and
 // nowhere else, and the worked solution's outlines and holes must be the sheet as it lies.
 
+#include "tests/packgen/pack_context.h"
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_rules.h"
 
@@ -135,14 +136,7 @@ TEST(FoldCheck, SlantedFoldOfAHalfSheetSticksOut) {
     EXPECT_EQ(checkFoldRule(item(folds, holes({{0.95, 0.2}}), values, stages(real))), "");
 }
 
-gen::PackContext packOf(TestId test, const std::string& level, int choices) {
-    gen::PackContext p;
-    p.test = test;
-    p.level = level;
-    p.choices = choices;
-    p.reader = choices == 5;
-    return p;
-}
+using fixtures::packOf;
 
 // Every fold item the generators make, from the youngest level to the oldest, holds up when the
 // paper is really folded: the key, and every step the replay animates.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace qv::packgen {
@@ -57,6 +58,23 @@ bool figureOp(const Json& item, std::initializer_list<const char*> ops) {
         return false;
     const std::string op = item["rule"].value("op", "");
     return std::any_of(ops.begin(), ops.end(), [&](const char* o) { return op == o; });
+}
+
+// The choices' pictures as the item's rule records them, and the key's place among them: none
+// when the item is not of one of `ops` or either cannot be read.
+struct RecordedChoices {
+    Json values;
+    int key = -1;
+};
+std::optional<RecordedChoices> recordedChoices(const Json& item,
+                                               std::initializer_list<const char*> ops) {
+    if (!figureOp(item, ops))
+        return std::nullopt;
+    Json values = item["rule"].value("values", Json());
+    const int key = answerIndex(item);
+    if (!values.is_array() || key < 0 || key >= int(values.size()))
+        return std::nullopt;
+    return RecordedChoices{std::move(values), key};
 }
 
 // The stem pictures of an analogy (top pair and bottom left) or a pattern box, and the
@@ -122,13 +140,12 @@ Json seenValue(const Json& cell, const char* attr) {
 }
 
 std::string checkEveryRuleNeeded(const Json& item) {
-    if (!figureOp(item, {"analogy", "grid"}))
+    const auto choices = recordedChoices(item, {"analogy", "grid"});
+    if (!choices)
         return "";
     const Json& rule = item.at("rule");
-    const Json& values = rule.value("values", Json());
-    const int key = answerIndex(item);
-    if (!values.is_array() || key < 0 || key >= int(values.size()))
-        return "";
+    const Json& values = choices->values;
+    const int key = choices->key;
     const std::vector<std::string> rules = ruleAttributes(rule);
     for (const auto& k : rules) {
         bool tested = false;
@@ -142,13 +159,12 @@ std::string checkEveryRuleNeeded(const Json& item) {
 }
 
 std::string checkMajorityShortcut(const Json& item) {
-    if (!figureOp(item, {"analogy", "grid"}))
+    const auto choices = recordedChoices(item, {"analogy", "grid"});
+    if (!choices)
         return "";
     const Json& rule = item.at("rule");
-    const Json& values = rule.value("values", Json());
-    const int key = answerIndex(item);
-    if (!values.is_array() || key < 0 || key >= int(values.size()))
-        return "";
+    const Json& values = choices->values;
+    const int key = choices->key;
     const int n = int(values.size());
     const int rules = int(ruleAttributes(rule).size());
     // Every rule needs its own wrong choice differing from the key in that rule alone, and each
@@ -191,15 +207,13 @@ std::string checkMajorityShortcut(const Json& item) {
 }
 
 std::string checkSeriesGroup(const Json& item) {
-    if (!figureOp(item, {"series"}))
+    const auto choices = recordedChoices(item, {"series"});
+    if (!choices)
         return "";
-    const Json& rule = item.at("rule");
-    const Json& terms = rule.at("terms");
-    const Json& values = rule.value("values", Json());
-    const int key = answerIndex(item);
+    const Json& terms = item.at("rule").at("terms");
+    const Json& values = choices->values;
+    const int key = choices->key;
     const int n = int(terms.size());
-    if (!values.is_array() || key < 0 || key >= int(values.size()))
-        return "";
     // The shortest group that some attribute repeats in (a colour, a shape, a filling taking
     // turns), shown at least once again in the row.
     int period = 0;
