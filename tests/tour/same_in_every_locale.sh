@@ -12,7 +12,7 @@ for locale in C en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8; do
         echo "the locale $locale is not installed (scripts/setup generates it)" >&2
         exit 1
     fi
-    LC_ALL="$locale" LANG="$locale" xvfb-run -a -s "-screen 0 1400x1000x24" \
+    LC_ALL="$locale" LANG="$locale" xvfb-run -a -s "-screen 0 1400x1000x24 -noreset" \
         "$tour" "$out/$locale" --sizes 800x600 --themes day-sunrise >/dev/null
 done
 status=0
