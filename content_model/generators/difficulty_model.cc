@@ -2,6 +2,7 @@
 
 #include "content_model/generators/section_kit.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace qv::gen::difficulty {
@@ -251,6 +252,7 @@ struct WordRow {
     const char* forms = nullptr; // space separated; none: every form
     bool closeKinds = false;
     bool meaningKinds = false;
+    double fromGrade = 0; // a row for the family's grades from this one up
 };
 
 constexpr WordRow kWords[] = {
@@ -337,6 +339,64 @@ constexpr WordRow kWords[] = {
      "lacks trait worker_product cause_effect group_of studies whole_part degree"},
     {"verbal_analogies", Family::middle, 5, "relations to name between the rarest words", 1, 1, 35,
      95, "lacks trait worker_product cause_effect group_of studies whole_part degree"},
+    // logical_selection (OLSAT D-F). Half of the items ask what a thing always has, at every
+    // difficulty alike; the other half compare five people in a chain of facts. The chain
+    // climbs seven stages: told in order from one end and that end asked; the other end asked;
+    // the facts told mixed up; said both ways ("taller" and "shorter"); second from an end; a
+    // place beside two people the facts leave in either order; the middle, counted past such a
+    // pair. Grade 3 climbs stages 1-5, grades 4-5 stages 2-6, grades 6-8 stages 3-7.
+    {"logical_selection", Family::elementary, 1,
+     "a chain told in order from one end, that end asked; or what a thing always has", 1, 1, 0, 0,
+     "told_asked_end always_has"},
+    {"logical_selection", Family::elementary, 2,
+     "a chain told in order from one end, the other end asked; or what a thing always has", 1, 1, 0,
+     0, "told_other_end always_has"},
+    {"logical_selection", Family::elementary, 3,
+     "a chain told mixed up, all said one way, an end asked; or what a thing always has", 1, 1, 0,
+     0, "mixed_order always_has"},
+    {"logical_selection", Family::elementary, 4,
+     "a chain told mixed up, said both ways (taller and shorter), an end asked; or what a thing "
+     "always has",
+     1, 1, 0, 0, "both_wordings always_has"},
+    {"logical_selection", Family::elementary, 5,
+     "a chain told mixed up and both ways, second from an end asked; or what a thing always has", 1,
+     1, 0, 0, "second_from_end always_has"},
+    // grades 4-5
+    {"logical_selection", Family::elementary, 1,
+     "a chain told in order from one end, the other end asked; or what a thing always has", 1, 1, 0,
+     0, "told_other_end always_has", false, false, 4},
+    {"logical_selection", Family::elementary, 2,
+     "a chain told mixed up, all said one way, an end asked; or what a thing always has", 1, 1, 0,
+     0, "mixed_order always_has", false, false, 4},
+    {"logical_selection", Family::elementary, 3,
+     "a chain told mixed up, said both ways (taller and shorter), an end asked; or what a thing "
+     "always has",
+     1, 1, 0, 0, "both_wordings always_has", false, false, 4},
+    {"logical_selection", Family::elementary, 4,
+     "a chain told mixed up and both ways, second from an end asked; or what a thing always has", 1,
+     1, 0, 0, "second_from_end always_has", false, false, 4},
+    {"logical_selection", Family::elementary, 5,
+     "two people left in either order; the place the facts fix beside them asked, never the "
+     "middle counted past them; or what a thing always has",
+     1, 1, 0, 0, "beside_open_pair always_has", false, false, 4},
+    {"logical_selection", Family::middle, 1,
+     "a chain told mixed up, all said one way, an end asked; or what a thing always has", 1, 1, 0,
+     0, "mixed_order always_has"},
+    {"logical_selection", Family::middle, 2,
+     "a chain told mixed up, said both ways (taller and shorter), an end asked; or what a thing "
+     "always has",
+     1, 1, 0, 0, "both_wordings always_has"},
+    {"logical_selection", Family::middle, 3,
+     "a chain told mixed up and both ways, second from an end asked; or what a thing always has", 1,
+     1, 0, 0, "second_from_end always_has"},
+    {"logical_selection", Family::middle, 4,
+     "two people left in either order; the place the facts fix beside them asked, never the "
+     "middle counted past them; or what a thing always has",
+     1, 1, 0, 0, "beside_open_pair always_has"},
+    {"logical_selection", Family::middle, 5,
+     "the middle place (third tallest), counted from an end past two people the facts leave in "
+     "either order; or what a thing always has",
+     1, 1, 0, 0, "middle_past_pair always_has"},
     // verbal_classification (readers). From the top of grades 3-5 every wrong choice is of a
     // close kind, one that shares the trait that first comes to mind.
     {"verbal_classification", Family::elementary, 1, "everyday kinds beside a near kind", 1, 1, 10,
@@ -741,6 +801,7 @@ std::vector<Bounds> build() {
         }
         b.closeKinds = r.closeKinds;
         b.meaningKinds = r.meaningKinds;
+        b.fromGrade = r.fromGrade;
         out.push_back(b);
     }
     for (const FigureRow& r : kFigures) {
@@ -806,6 +867,19 @@ const char* familyName(Family family) {
         return "middle";
     }
     return "";
+}
+
+const std::vector<std::string>& chainStageForms() {
+    static const std::vector<std::string> forms{
+        "told_asked_end",  "told_other_end",   "mixed_order",     "both_wordings",
+        "second_from_end", "beside_open_pair", "middle_past_pair"};
+    return forms;
+}
+
+int chainStageOf(const std::string& form) {
+    const auto& all = chainStageForms();
+    const auto it = std::find(all.begin(), all.end(), form);
+    return it == all.end() ? 0 : static_cast<int>(it - all.begin()) + 1;
 }
 
 const std::vector<Bounds>& table() {

@@ -58,6 +58,8 @@ struct Bounds {
     // name the relation kinds a pair may stand in (part_of, lacks...); sentence completion the
     // sentence forms a stem may have: plain (the clue sits beside the blank), cause (because,
     // since, therefore, ", so"), contrast (although, unlike, despite, ", yet"...), two_blank.
+    // Logical selection names always_has and the stages of a comparison chain it allows (see
+    // chainStageForms).
     std::vector<std::string> forms;
     // Classification: every wrong choice is of a close kind, one that shares the trait that
     // first comes to mind (a shark beside mammals that live in water), never a kind told apart
@@ -97,6 +99,23 @@ struct Bounds {
 // as the shape has sides).
 constexpr int kPlainTrait = 1;
 constexpr int kSubtleTrait = 2;
+
+// Logical selection's comparison chains of five people, easy to hard, by the names rows give
+// them in `forms`:
+//   told_asked_end    the facts told in order from one end in that end's words ("taller" from
+//                     the top), that end asked;
+//   told_other_end    told the same way, the other end asked;
+//   mixed_order       the facts told out of order, all said one way, an end asked;
+//   both_wordings     out of order and said both ways ("taller" and "shorter"), an end asked;
+//   second_from_end   second from an end asked;
+//   beside_open_pair  the facts leave two people in either order; the place the facts fix next
+//                     to them asked (not the middle counted past them);
+//   middle_past_pair  the middle place asked, counted from an end past a pair left open.
+// The other form of the section asks what a thing always has.
+const std::vector<std::string>& chainStageForms();
+inline constexpr const char* kAlwaysHasForm = "always_has";
+// A chain form's stage, 1 to 7; 0 for a name that is not a chain stage.
+int chainStageOf(const std::string& form);
 
 // Every row, section by section.
 const std::vector<Bounds>& table();

@@ -13,6 +13,7 @@
 //   where it shows the time).
 #include "content_model/generators/logical_selection.h"
 
+#include "content_model/generators/difficulty_model.h"
 #include "content_model/generators/grade_pick.h"
 #include "content_model/generators/section_kit.h"
 
@@ -146,7 +147,7 @@ const std::vector<Always> kAlways{
 class LogicalSelection : public SectionGenerator {
 public:
     std::string key() const override { return "logical_selection"; }
-    int version() const override { return 5; }
+    int version() const override { return 6; }
 
     SectionInfo info(const PackContext& pack) const override {
         return {"Logical Selection", Battery::verbal,
@@ -171,11 +172,25 @@ private:
     //   4 mixed up, each fact said its own way ("taller" or "shorter"), either end asked;
     //   5 as 4, asked second from an end;
     //   6 as 4, but the facts leave two people in either order; asked the place they fix next
-    //     to that pair;
+    //     to that pair, the middle only counted from the other end;
     //   7 as 6, asked the middle ("third tallest") counted from an end past a pair left open.
-    // Grade 3 climbs stages 1-5 with difficulty, grades 4-5 stages 2-6, grades 6-8 stages 3-7.
+    // The difficulty model's row names the stages a level's difficulty allows (grade 3 climbs
+    // stages 1-5 with difficulty, grades 4-5 stages 2-6, grades 6-8 stages 3-7).
+    static int stageFor(const PackContext& pack, int d, std::uint64_t seed) {
+        const difficulty::Bounds* row = difficulty::boundsFor("logical_selection", pack, d);
+        if (!row) // levels without rows take grade 3's
+            row = difficulty::boundsFor("logical_selection", difficulty::Family::elementary, d, 3);
+        std::vector<int> stages;
+        for (const auto& form : row ? row->forms : std::vector<std::string>{})
+            if (const int s = difficulty::chainStageOf(form); s > 0)
+                stages.push_back(s);
+        if (stages.empty())
+            return d;
+        return stages[(seed / 2) % stages.size()];
+    }
+
     Generated makeChain(const PackContext& pack, int d, std::uint64_t seed) const {
-        const int stage = d + (pack.level == "D" ? 0 : pack.level == "E" ? 1 : 2);
+        const int stage = stageFor(pack, d, seed);
         Rng rng = kit::rngFor(seed, key() + "/" + pack.level + "/" + std::to_string(d));
         // Grade 3 compares height, age, speed, size, mood and cleanliness; grades 6-8 weight,
         // strength, loudness, wealth, tidiness and hunger; grades 4-5 any of them, so packs two
@@ -231,6 +246,8 @@ private:
         bool askTop = place * 2 + 1 < n || (place * 2 + 1 == n && fromTop);
         if (stage >= 7 && sizeAt.front() != sizeAt.back())
             askTop = sizeAt.front() == 2; // counted from the end the pair is at
+        else if (stage == 6 && place * 2 + 1 == n)
+            askTop = sizeAt.front() == 1; // counted from the end away from the pair
         const int rank = askTop ? place + 1 : n - place;
 
         // Every fact between neighbouring groups: more first, less second.

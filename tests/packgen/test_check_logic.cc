@@ -115,5 +115,102 @@ TEST(CheckLogic, EachChoiceProvedRefutedOrOpen) {
     EXPECT_EQ(shoe.truths, (std::vector<Truth>{Truth::proved, Truth::open, Truth::refuted}));
 }
 
+// Five people, Ana tallest to Eva shortest, told and asked in each stage's way.
+TEST(CheckLogic, StageReadFromTheStemAlone) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Ana is taller than Ben. Ben is taller than Cal. Cal is taller than Dee. Dee is taller "
+         "than Eva. Who is the tallest?",
+         "told_asked_end"},
+        // Told from the bottom in "shorter", the bottom asked.
+        {"Eva is shorter than Dee. Dee is shorter than Cal. Cal is shorter than Ben. Ben is "
+         "shorter than Ana. Who is the shortest?",
+         "told_asked_end"},
+        {"Ana is taller than Ben. Ben is taller than Cal. Cal is taller than Dee. Dee is taller "
+         "than Eva. Who is the shortest?",
+         "told_other_end"},
+        // Every fact in "shorter", but told from the top: not in order.
+        {"Ben is shorter than Ana. Cal is shorter than Ben. Dee is shorter than Cal. Eva is "
+         "shorter than Dee. Who is the shortest?",
+         "mixed_order"},
+        {"Cal is taller than Dee. Ana is taller than Ben. Dee is taller than Eva. Ben is taller "
+         "than Cal. Who is the tallest?",
+         "mixed_order"},
+        {"Cal is taller than Dee. Ben is shorter than Ana. Dee is taller than Eva. Ben is taller "
+         "than Cal. Who is the shortest?",
+         "both_wordings"},
+        {"Cal is taller than Dee. Ben is shorter than Ana. Dee is taller than Eva. Ben is taller "
+         "than Cal. Who is the second shortest?",
+         "second_from_end"},
+        // Ana and Ben in either order: Cal, next to them, asked from either end.
+        {"Ana is taller than Cal. Cal is taller than Dee. Ben is taller than Cal. Eva is shorter "
+         "than Dee. Who is the third shortest?",
+         "beside_open_pair"},
+        {"Cal is shorter than Ana. Dee is shorter than Cal. Ben is taller than Cal. Eva is "
+         "shorter than Dee. Who is the third tallest?",
+         "middle_past_pair"},
+        // Dee and Eva in either order below Cal: Ben, second from the top, has fixed neighbours.
+        {"Ana is taller than Ben. Ben is taller than Cal. Cal is taller than Dee. Cal is taller "
+         "than Eva. Who is the second tallest?",
+         "second_from_end"},
+        // The middle counted from the end the facts fix is beside the pair, not past it.
+        {"Ana is taller than Ben. Ben is taller than Cal. Cal is taller than Dee. Cal is taller "
+         "than Eva. Who is the third tallest?",
+         "beside_open_pair"},
+        {"Ana is taller than Ben. Ben is taller than Cal. Cal is taller than Dee. Cal is taller "
+         "than Eva. Who is the third shortest?",
+         "middle_past_pair"},
+    };
+    for (const auto& [stem, form] : cases) {
+        const LogicReading r = readLogic(item(stem, {"Ana", "Ben", "Cal", "Dee", "Eva"}, "A"));
+        EXPECT_EQ(r.unreadable, "") << stem;
+        EXPECT_EQ(r.form, form) << stem;
+    }
+}
+
+TEST(CheckLogic, FormOutsideItsRowFails) {
+    namespace dm = gen::difficulty;
+    const dm::Bounds* grade3Top = dm::boundsFor("logical_selection", dm::Family::elementary, 5, 3);
+    const dm::Bounds* grade3Bottom =
+        dm::boundsFor("logical_selection", dm::Family::elementary, 1, 3);
+    const dm::Bounds* middleTop = dm::boundsFor("logical_selection", dm::Family::middle, 5, 7);
+    ASSERT_TRUE(grade3Top && grade3Bottom && middleTop);
+    const Json middle = item("Cal is shorter than Ana. Dee is shorter than Cal. Ben is taller than "
+                             "Cal. Eva is shorter than Dee. Who is the third tallest?",
+                             {"Ana", "Ben", "Cal", "Dee", "Eva"}, "C");
+    const Json inOrder = item("Ana is taller than Ben. Ben is taller than Cal. Cal is taller than "
+                              "Dee. Dee is taller than Eva. Who is the tallest?",
+                              {"Ana", "Ben", "Cal", "Dee", "Eva"}, "A");
+    const Json always = item("A garden always has:", {"flowers", "plants", "a fence"}, "B");
+    struct Case {
+        const char* what;
+        Json item;
+        const dm::Bounds* row;
+        const char* problem; // part of the message; "" when the row allows the item
+    };
+    const std::vector<Case> cases{
+        {"stage 7 above grade 3's top", middle, grade3Top, "middle_past_pair chain (stage 7)"},
+        {"stage 7 at grades 6-8's top", middle, middleTop, ""},
+        {"stage 1 at grade 3's bottom", inOrder, grade3Bottom, ""},
+        {"stage 1 below grades 6-8's top", inOrder, middleTop, "told_asked_end chain (stage 1)"},
+        {"always at every difficulty", always, grade3Top, ""},
+        {"always, no row", always, nullptr, ""},
+        {"unread wording",
+         item("Ana is as tall as Ben. Ben is taller than Cal. Who is the tallest?",
+              {"Ana", "Ben", "Cal"}, "A"),
+         middleTop, "cannot read the form: the fact \"Ana is as tall as Ben.\""},
+        {"unread question",
+         item("Ana is taller than Ben. Ben is taller than Cal. Who comes first?",
+              {"Ana", "Ben", "Cal"}, "A"),
+         nullptr, "cannot read the form: the question"},
+    };
+    for (const auto& c : cases) {
+        const std::string got = checkLogicForm(c.item, c.row);
+        if (std::string(c.problem).empty())
+            EXPECT_EQ(got, "") << c.what;
+        else
+            EXPECT_NE(got.find(c.problem), std::string::npos) << c.what << ": " << got;
+    }
+}
+
 } // namespace
 } // namespace qv::packgen

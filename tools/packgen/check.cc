@@ -149,6 +149,8 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         fail("rule", ruleProblem);
     if (const std::string logic = checkLogicItem(item); !logic.empty())
         fail("logic", logic);
+    if (const std::string form = checkLogicForm(item, rowFor(pack, item)); !form.empty())
+        fail("logic-level", form);
     if (const std::string drawn = checkFiguresAsDrawn(item); !drawn.empty())
         fail("as-drawn", drawn);
     if (const std::string seen = checkColourVision(pack, item); !seen.empty())

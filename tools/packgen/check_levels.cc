@@ -149,8 +149,7 @@ const dm::Bounds* rowFor(const PackView& pack, const Json& item) {
         return nullptr;
     for (const auto& l : levelsOf(*test))
         if (packSlug(*test, l) == pack.slug)
-            return dm::boundsFor(item.value("subtest", ""),
-                                 dm::familyOf(gen::PackContext{*test, l}),
+            return dm::boundsFor(item.value("subtest", ""), gen::PackContext{*test, l},
                                  item.value("difficulty", 0));
     return nullptr;
 }

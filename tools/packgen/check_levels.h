@@ -45,9 +45,9 @@ struct ClassifyReading {
 };
 ClassifyReading readClassification(const Json& stem, const Json& values, const Json& choices);
 
-// The difficulty model's row for an item of a pack: its section, its level's family (told by the
-// pack's slug) and its difficulty; nullptr when the pack's test is unknown or the section has no
-// row.
+// The difficulty model's row for an item of a pack: its section, its level's family and grade
+// (told by the pack's slug; a family's rows may split by grade) and its difficulty; nullptr when
+// the pack's test is unknown or the section has no row.
 const gen::difficulty::Bounds* rowFor(const PackView& pack, const Json& item);
 
 // "" when the item's changes lie within its level's row for its section and difficulty, or the

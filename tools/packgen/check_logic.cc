@@ -178,6 +178,43 @@ LogicReading readChain(const Json& item, const std::vector<std::string>& sentenc
     const bool fromTop = scalesOf(q[2], true).at(quality) > 0;
     const int n = static_cast<int>(names.size());
     const std::string asked = ordinalWord(rank) + q[2].str();
+
+    // The stage the stem shows. A place (counted from the top) is fixed when someone is
+    // certainly in it: as many names certainly above as the place, the rest certainly below.
+    std::vector<bool> fixed(n, false);
+    for (const auto& who : names) {
+        int over = 0;
+        for (const auto& other : names)
+            over += below[other].count(who) ? 1 : 0;
+        if (over + static_cast<int>(below[who].size()) == n - 1)
+            fixed[over] = true;
+    }
+    const int place = fromTop ? rank - 1 : n - rank;
+    auto open = [&](int p) { return p >= 0 && p < n && !fixed[p]; };
+    bool passesOpen = false; // a place between the asked end and the asked place is open
+    for (int p = fromTop ? 0 : n - 1; p != place; p += fromTop ? 1 : -1)
+        passesOpen = passesOpen || open(p);
+    std::set<int> ways; // +1 for a fact said in "more" words, -1 in "less"
+    for (const auto& s : said)
+        ways.insert(scalesOf(s.word, false).at(quality));
+    // Told in order: from one end to the other, each fact starting where the one before ended.
+    bool inOrder = ways.size() == 1 && static_cast<int>(said.size()) == n - 1;
+    std::set<std::string> path{said.front().a};
+    for (std::size_t i = 0; i < said.size() && inOrder; ++i) {
+        inOrder = (i == 0 || said[i].a == said[i - 1].b) && path.insert(said[i].b).second;
+    }
+    if (2 * rank - 1 == n && passesOpen)
+        r.form = "middle_past_pair";
+    else if (open(place - 1) || open(place + 1))
+        r.form = "beside_open_pair";
+    else if (rank > 1)
+        r.form = "second_from_end";
+    else if (ways.size() > 1)
+        r.form = "both_wordings";
+    else if (!inOrder)
+        r.form = "mixed_order";
+    else
+        r.form = (*ways.begin() > 0) == fromTop ? "told_asked_end" : "told_other_end";
     for (const auto& ch : item.at("choices")) {
         const std::string who = ch.value("text", "");
         if (!below.count(who)) {
@@ -319,6 +356,7 @@ LogicReading readAlways(const Json& item, const std::string& thingName) {
         r.unreadable = "the checker does not know what " + quoted(thingName) + " always has";
         return r;
     }
+    r.form = gen::difficulty::kAlwaysHasForm;
     const auto always = entries(thing->always), sometimes = entries(thing->sometimes),
                never = entries(thing->never);
     for (const auto& ch : item.at("choices")) {
@@ -368,6 +406,27 @@ LogicReading readLogic(const Json& item) {
     r.unreadable = "the stem " + quoted(stem) +
                    " is neither comparison facts and a question nor \"A ... always has:\"";
     return r;
+}
+
+std::string checkLogicForm(const Json& item, const gen::difficulty::Bounds* row) {
+    if (!logicSection(item.value("subtest", "")))
+        return "";
+    const LogicReading r = readLogic(item);
+    if (!r.contradiction.empty())
+        return ""; // the answer check reports it
+    if (r.form.empty())
+        return "cannot read the form" +
+               (r.unreadable.empty() ? std::string() : ": " + r.unreadable);
+    if (!row || row->forms.empty() ||
+        std::find(row->forms.begin(), row->forms.end(), r.form) != row->forms.end())
+        return "";
+    std::string allowed;
+    for (const auto& f : row->forms)
+        allowed += (allowed.empty() ? "" : ", ") + f;
+    const int stage = gen::difficulty::chainStageOf(r.form);
+    return "a " + r.form + (stage > 0 ? " chain (stage " + std::to_string(stage) + ")" : " item") +
+           " where difficulty " + std::to_string(row->difficulty) + " of " +
+           gen::difficulty::familyName(row->family) + " allows " + allowed;
 }
 
 std::string checkLogicItem(const Json& item) {
