@@ -74,13 +74,35 @@ TEST(CheckWords, GrammarOfOneAndOfPluralSubjects) {
         {"Add 21 pears.", false},          {"Take 1 dollars.", true}};
     for (const auto& [text, bad] : onePlural)
         EXPECT_EQ(!onePlusPlural(text).empty(), bad) << text;
-    const std::vector<std::pair<std::string, bool>> agreement{
-        {"Sunglasses is for the sun.", true},  {"Headphones goes on your ears.", true},
-        {"The shoes is by the door.", true},   {"Sunglasses are for the sun.", false},
-        {"The glass is full.", false},         {"This is a bus. The bus is yellow.", false},
-        {"Zoe said so. Chris is tall.", false}};
-    for (const auto& [text, bad] : agreement)
-        EXPECT_EQ(!pluralWithSingularVerb(text).empty(), bad) << text;
+    // The words noted, "" when subject and verb agree.
+    const std::vector<std::pair<std::string, std::string>> agreement{
+        {"Sunglasses is for the sun.", "Sunglasses is"},
+        {"Headphones goes on your ears.", "Headphones goes"},
+        {"The shoes is by the door.", "shoes is"},
+        {"Sunglasses are for the sun.", ""},
+        {"The glass is full.", ""},
+        {"This is a bus. The bus is yellow.", ""},
+        {"Zoe said so. Chris is tall.", ""},
+        // In a question "does" and "do" go with the subject after them.
+        {"What fraction of the stickers does Jack have left?", ""},
+        {"How many of the apples does she eat?", ""},
+        {"Which of the shoes does the boy like best?", ""},
+        {"How many marbles does Jack's sister have?", ""},
+        {"What do Jack and Ann have?", ""},
+        {"What does Jack do after school?", ""},
+        {"How do you do it?", ""},
+        {"What do the children want?", ""},
+        {"The stickers does fall.", "stickers does"},
+        {"Which of the stickers does fall first?", "stickers does"},
+        {"What does the stickers cost?", "does the stickers"},
+        {"How many pears do Jack have?", "do Jack"},
+        {"Why do she smile?", "do she"},
+        {"Jack do have 3 pears.", "Jack do"},
+        {"She have a red kite.", "She have"},
+        {"Jack and Ann do have 3 pears.", ""},
+    };
+    for (const auto& [text, noted] : agreement)
+        EXPECT_EQ(subjectVerbDisagreement(text), noted) << text;
 }
 
 TEST(CheckWords, SameQuestionIgnoresNamesAndWrongChoices) {

@@ -622,33 +622,117 @@ std::string onePlusPlural(const std::string& text) {
     return "";
 }
 
-std::string pluralWithSingularVerb(const std::string& text) {
-    // At the start of a sentence or after "the": a plural noun, then is / was / has / goes /
-    // does.
-    // "Scissors is to cut as..." is the fixed form of an analogy, not a sentence.
-    static const std::regex subject(
-        R"((?:^|[.!?]\s+|\b[Tt]he\s+)([A-Za-z]+)\s+(is|was|has|goes|does|keeps|holds|makes)\b(?! to\b))");
+namespace {
+
+// A plural noun as a child reads one: a listed word whose singular is listed too, or a word
+// only ever plural (scissors, pants).
+bool pluralNoun(const std::string& raw) {
     static const std::set<std::string> notPlural{
         "this",  "his",         "its",     "is",      "was",      "has",    "does",    "us",
         "yes",   "as",          "news",    "series",  "species",  "bus",    "glass",   "grass",
         "dress", "class",       "cactus",  "octopus", "walrus",   "lens",   "chess",   "iris",
         "gas",   "mathematics", "physics", "less",    "nobody's", "always", "perhaps", "sometimes"};
+    static const std::set<std::string> pluralOnly{
+        "scissors", "glasses", "sunglasses", "pants",   "headphones", "jeans",   "shorts",
+        "pajamas",  "pliers",  "tongs",      "goggles", "binoculars", "mittens", "boots"};
+    const std::string w = lower(raw);
+    if (pluralOnly.count(w))
+        return true;
+    if (w.size() < 3 || w.back() != 's' || notPlural.count(w) || w.ends_with("ss") ||
+        w.ends_with("us") || w.ends_with("is") || isName(raw))
+        return false;
+    return wordBand(w.substr(0, w.size() - 1)) > 0 ||
+           (w.ends_with("es") && wordBand(w.substr(0, w.size() - 2)) > 0) ||
+           (w.ends_with("ies") && wordBand(w.substr(0, w.size() - 3) + "y") > 0);
+}
+
+// Whether the sentence holding `at` ends with a question mark.
+bool inQuestion(const std::string& text, std::size_t at) {
+    static const std::regex end(R"([.!?](?=\s|$))");
+    std::smatch m;
+    const std::string rest = text.substr(at);
+    return std::regex_search(rest, m, end) && m.str() == "?";
+}
+
+// The subject a question's auxiliary "does" or "do" puts after itself ("does Jack have", "do
+// the children want"), read from `rest`, the text after the auxiliary: whether one is there, its
+// words, and its number (+1 singular, -1 plural, 0 unsure).
+struct Subject {
+    bool present = false;
+    std::string words;
+    int number = 0;
+};
+Subject invertedSubject(const std::string& rest) {
+    static const std::regex next(R"(^\s+([A-Za-z]+)('s\b|\s+([A-Za-z]+))?)");
+    // "it" and "a ..." also follow "do" as its object ("How do you do it?"), so only he, she
+    // and names count as singular.
+    static const std::set<std::string> singular{"he", "she"};
+    static const std::set<std::string> plural{"they", "we", "you", "these", "those"};
+    static const std::set<std::string> determiners{"the",  "his", "her",  "their", "my",
+                                                   "your", "our", "this", "that",  "it",
+                                                   "a",    "an",  "each", "every"};
+    Subject out;
+    std::smatch m;
+    if (!std::regex_search(rest, m, next))
+        return out;
+    const std::string w = m[1].str(), lw = lower(w);
+    const std::string after = m[3].matched ? m[3].str() : "";
+    const bool name = isName(w) && !(m[2].matched && m[2].str() == "'s");
+    out.present = name || singular.count(lw) || plural.count(lw) || determiners.count(lw);
+    if (!out.present)
+        return out;
+    out.words = w;
+    if (after == "and" || after == "or")
+        out.number = -1; // "Jack and Ann", "he or she" are two
+    else if (name || singular.count(lw))
+        out.number = 1;
+    else if (plural.count(lw))
+        out.number = -1;
+    else if (!after.empty() && pluralNoun(after)) {
+        out.words += " " + after;
+        out.number = -1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string subjectVerbDisagreement(const std::string& text) {
+    // A subject at the start of a sentence or after "the", and its verb right after it:
+    // a plural noun with is / was / has / goes / does..., or a name or he / she / it with do /
+    // have / are / were. "Scissors is to cut as..." is the fixed form of an analogy, not a
+    // sentence.
+    static const std::regex subject(
+        R"((?:^|[.!?]\s+|\b[Tt]he\s+)([A-Za-z]+)\s+(is|was|has|goes|does|keeps|holds|makes)\b(?! to\b))");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), subject);
          it != std::sregex_iterator(); ++it) {
-        const std::string raw = (*it)[1].str();
-        const std::string w = lower(raw);
-        if (w.size() < 3 || w.back() != 's' || notPlural.count(w) || w.ends_with("ss") ||
-            w.ends_with("us") || w.ends_with("is") || isName(raw))
+        const std::size_t after = it->position() + it->length();
+        // "What fraction of the stickers does Jack have left?": in a question "does" goes with
+        // the subject after it, checked below.
+        if ((*it)[2] == "does" && inQuestion(text, after) &&
+            invertedSubject(text.substr(after)).present)
             continue;
-        const bool plural = wordBand(w.substr(0, w.size() - 1)) > 0 ||
-                            (w.ends_with("es") && wordBand(w.substr(0, w.size() - 2)) > 0) ||
-                            (w.ends_with("ies") && wordBand(w.substr(0, w.size() - 3) + "y") > 0);
-        // Words only ever plural: scissors, glasses, pants, headphones, sunglasses...
-        static const std::set<std::string> pluralOnly{
-            "scissors", "glasses", "sunglasses", "pants",   "headphones", "jeans",   "shorts",
-            "pajamas",  "pliers",  "tongs",      "goggles", "binoculars", "mittens", "boots"};
-        if (plural || pluralOnly.count(w))
-            return raw + " " + (*it)[2].str();
+        if (pluralNoun((*it)[1].str()))
+            return (*it)[1].str() + " " + (*it)[2].str();
+    }
+    static const std::regex singularFirst(R"((?:^|[.!?]\s+)([A-Z][a-z]+)\s+(do|have|are|were)\b)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), singularFirst);
+         it != std::sregex_iterator(); ++it) {
+        const std::string w = (*it)[1].str();
+        if (w == "He" || w == "She" || w == "It" || isName(w))
+            return w + " " + (*it)[2].str();
+    }
+    // A question's auxiliary and the subject after it: "does the stickers", "do Jack".
+    static const std::regex auxiliary(R"(\b([Dd]oes|[Dd]o)\b)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), auxiliary);
+         it != std::sregex_iterator(); ++it) {
+        const std::size_t after = it->position() + it->length();
+        if (!inQuestion(text, after))
+            continue;
+        const bool does = lower((*it)[1].str()) == "does";
+        const Subject subject = invertedSubject(text.substr(after));
+        if ((does && subject.number < 0) || (!does && subject.number > 0))
+            return (*it)[1].str() + " " + subject.words;
     }
     return "";
 }
@@ -872,7 +956,7 @@ WordReport checkWords(const PackView& pack) {
                     add(r, key, {pack.slug, id, "one-plural", part + " says \"" + bad + "\""});
                 if (part.starts_with("choice"))
                     continue;
-                if (auto bad = pluralWithSingularVerb(text); !bad.empty())
+                if (auto bad = subjectVerbDisagreement(text); !bad.empty())
                     add(r, key, {pack.slug, id, "agreement", part + " says \"" + bad + "\""});
             }
             const int d = item.value("difficulty", 3);

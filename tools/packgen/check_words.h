@@ -45,8 +45,12 @@ std::string sentenceForm(const std::string& stem);
 
 // "1 apples" and its kind in a text, or "".
 std::string onePlusPlural(const std::string& text);
-// A plural subject with a singular verb ("Sunglasses is", "Headphones goes"), or "".
-std::string pluralWithSingularVerb(const std::string& text);
+// A subject and a verb that do not agree, or "": a plural subject with a singular verb
+// ("Sunglasses is", "the stickers does fall"), a name or he / she / it with a plural one ("Jack
+// do have"), and in a question the auxiliary and the subject after it ("What does the stickers
+// cost?", "What do Jack have?"). In "What fraction of the stickers does Jack have left?" the
+// verb goes with Jack, not with the stickers.
+std::string subjectVerbDisagreement(const std::string& text);
 
 // The grades (0 = kindergarten) a pack serves, from its slug.
 std::vector<int> gradesOfSlug(const std::string& slug);
