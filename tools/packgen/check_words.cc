@@ -932,6 +932,9 @@ WordReport checkWords(const PackView& pack) {
     const std::vector<int> grades = gradesOfSlug(pack.slug);
     const gen::difficulty::Family family = gen::difficulty::familyOfGrade(
         grades.empty() ? 3.0 : (grades.front() + grades.back()) / 2.0);
+    // A family's rows may split by grade: the pack's youngest grade picks its rows.
+    const double grade =
+        grades.empty() ? -1.0 : double(*std::min_element(grades.begin(), grades.end()));
     std::map<std::string, const Json*> byId;
     for (const auto& item : pack.items)
         byId[item.value("id", "")] = &item;
@@ -960,7 +963,7 @@ WordReport checkWords(const PackView& pack) {
                     add(r, key, {pack.slug, id, "agreement", part + " says \"" + bad + "\""});
             }
             const int d = item.value("difficulty", 3);
-            const gen::difficulty::Bounds* b = gen::difficulty::boundsFor(key, family, d);
+            const gen::difficulty::Bounds* b = gen::difficulty::boundsFor(key, family, d, grade);
             if (b && b->maxWordBand > 0) {
                 const int band = itemBand(key, item);
                 bands[d].push_back(band);
@@ -1019,7 +1022,7 @@ WordReport checkWords(const PackView& pack) {
         }
         // Rarer words as the level rises: the median item of a difficulty reaches the band.
         for (auto& [d, list] : bands) {
-            const gen::difficulty::Bounds* b = gen::difficulty::boundsFor(key, family, d);
+            const gen::difficulty::Bounds* b = gen::difficulty::boundsFor(key, family, d, grade);
             if (!b || list.empty() || !wordListInstalled())
                 continue;
             std::sort(list.begin(), list.end());
