@@ -90,6 +90,31 @@ ItemParts baseParts(const Words& w, int difficulty) {
     return p;
 }
 
+// The side of a box's cell: the side every choice picture is drawn at, so a choice shows at the
+// scale of the box it belongs in (lines as wide, shapes as big, margins the same).
+constexpr double kBoxCell = 120, kBoxGap = 8;
+
+// A box of pictures drawn as one stem picture, every cell at kBoxCell and the bottom right one
+// the gap, marked by a tinted dashed frame the size of a choice.
+void boxPicture(ItemParts& p, const std::vector<std::vector<Drawing>>& cells) {
+    const int rows = int(cells.size()), cols = int(cells.front().size());
+    Drawing d(cols * kBoxCell + (cols + 1) * kBoxGap, rows * kBoxCell + (rows + 1) * kBoxGap);
+    d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const double x = kBoxGap + c * (kBoxCell + kBoxGap),
+                         y = kBoxGap + r * (kBoxCell + kBoxGap);
+            const bool missing = r == rows - 1 && c == cols - 1;
+            d.rect(x, y, kBoxCell, kBoxCell, missing ? "#fff4d6" : "white", Pattern::solid, 8,
+                   missing ? 2.5 : 1.5, missing);
+            if (!missing)
+                d.place(cells[r][c], x, y);
+        }
+    Picture stem = d.picture("fig/", "-stem.svg");
+    p.stemAssets.push_back(stem.name);
+    p.pictures.push_back(stem);
+}
+
 // The stem of a box of pictures whose last cell is the gap: a 2 x 2 box as the matrix layout's
 // four cells, any other as one drawing of every cell with the gap marked.
 void boxStem(ItemParts& p, const std::vector<std::vector<Cell>>& grid) {
@@ -104,21 +129,11 @@ void boxStem(ItemParts& p, const std::vector<std::vector<Cell>>& grid) {
         cells.push_back(nullptr);
         p.layout = Json{{"type", "matrix2x2"}, {"cells", cells}};
     } else {
-        const double box = 76, gap = 6;
-        Drawing d(cols * box + (cols + 1) * gap, rows * box + (rows + 1) * gap);
-        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        std::vector<std::vector<Drawing>> drawn(rows);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
-                const bool missing = r == rows - 1 && c == cols - 1;
-                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
-                       missing ? 2.5 : 1.5, missing);
-                if (!missing)
-                    d.place(drawCell(normalized(grid[r][c]), 120), x, y, box / 120);
-            }
-        Picture stem = d.picture("fig/", "-stem.svg");
-        p.stemAssets.push_back(stem.name);
-        p.pictures.push_back(stem);
+            for (int c = 0; c < cols; ++c)
+                drawn[r].push_back(drawCell(normalized(grid[r][c]), kBoxCell));
+        boxPicture(p, drawn);
     }
 }
 
@@ -1506,21 +1521,11 @@ Generated overlayItem(const PackContext& pack, const Words& w, int difficulty, R
 
     ItemParts p = baseParts(w, difficulty);
     {
-        const double box = 76, gap = 6;
-        Drawing d(3 * box + 4 * gap, rows * box + (rows + 1) * gap);
-        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        std::vector<std::vector<Drawing>> drawn(rows);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
-                const bool missing = r == rows - 1 && c == 2;
-                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
-                       missing ? 2.5 : 1.5, missing);
-                if (!missing)
-                    d.place(drawLines(grid[r][c]), x, y, box / 120);
-            }
-        Picture stem = d.picture("fig/", "-stem.svg");
-        p.stemAssets.push_back(stem.name);
-        p.pictures.push_back(stem);
+            for (int c = 0; c < 3; ++c)
+                drawn[r].push_back(drawLines(grid[r][c]));
+        boxPicture(p, drawn);
     }
     for (Lines l : choices) {
         Picture pic = drawLines(l).picture();
