@@ -692,10 +692,8 @@ std::string checkNonverbalItem(const PackView& pack, const Json& item) {
             const bool slanted = l[0][0] != l[1][0] && l[0][1] != l[1][1];
             rules = 1 + slanted;
             parts = int(rule.at("figure").size());
-        } else if (kind == "fold") {
-            rules = int(rule.at("folds").size());
-            parts = int(rule.at("punched").size());
         }
+        // Folded paper is held to its row on the sheet folded again (checkFigureLevel).
     } catch (const std::exception& e) {
         return std::string("the rule cannot be read: ") + e.what();
     }
