@@ -1145,15 +1145,19 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     auto shapes = shapesFor(level, difficulty);
     // One attribute follows the rows, one the columns; harder grids rotate values (each row
     // holds every value once) and add a third.
+    const auto family = difficulty::familyOf(pack);
+    // Grades 6-8 start with three things at once, among the plainest ones (shape, colour and
+    // size); fillings and counts join from difficulty 2.
     std::vector<std::string> attrs{"shape", "colour", "pat", "size", "count"};
-    if (!pack.reader)
+    if (!pack.reader || (family == difficulty::Family::middle && difficulty == 1))
         attrs = {"shape", "colour", "size"};
     rng.shuffle(attrs);
     const std::string rowAttr = attrs[0], colAttr = attrs[1];
     // From grade 3 every box is a Latin one, and a third attribute moving diagonally comes in
-    // at the top of each family, sooner for older children.
-    static const int kRules[3][5] = {{2, 2, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 3}};
-    const bool primary = difficulty::familyOf(pack) == difficulty::Family::primary;
+    // at the top of each family; grades 6-8 have it from their easiest items, where grades 3-5
+    // are at their middle.
+    static const int kRules[3][5] = {{2, 2, 2, 2, 3}, {2, 2, 2, 3, 3}, {3, 3, 3, 3, 3}};
+    const bool primary = family == difficulty::Family::primary;
     const bool latin = n == 3 && (difficulty >= 3 || !primary);
     const std::string thirdAttr = n == 3 && byFamily(pack, difficulty, kRules) == 3 ? attrs[2] : "";
     const bool colourRules = rowAttr == "colour" || colAttr == "colour" || thirdAttr == "colour";
@@ -1251,10 +1255,15 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
                : a == "size"   ? "size"
                                : "number of shapes";
     };
-    p.because = std::string("Each row keeps the same ") + attrWord(rowAttr) + ", and " +
-                (latin ? std::string("each row has every ") + attrWord(colAttr) + " once"
-                       : std::string("each column keeps the same ") + attrWord(colAttr)) +
-                ". The empty box needs " + describe(answer) + ".";
+    p.because =
+        std::string("Each row keeps the same ") + attrWord(rowAttr) + ", and " +
+        (latin ? std::string("each row has every ") + attrWord(colAttr) + " once"
+               : std::string("each column keeps the same ") + attrWord(colAttr)) +
+        "." +
+        (thirdAttr.empty() ? std::string()
+                           : std::string(" Each row also has every ") + attrWord(thirdAttr) +
+                                 " once, each one running down a slanted line.") +
+        " The empty box needs " + describe(answer) + ".";
     p.rule = Json{{"kind", "figures"}, {"op", "grid"}, {"rows", rows}};
     p.skills = {"matrix"};
     return assemble(pack, std::move(p), rng);
