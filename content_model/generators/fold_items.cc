@@ -335,8 +335,11 @@ FoldPlan planForRow(const difficulty::Bounds& row, Rng& rng) {
     const int most = std::max(row.minParts, row.maxParts);
     p.holes = row.minParts + int(rng.below(most - row.minParts + 1));
     p.fewestHoles = row.minParts;
-    p.slanted = row.difficulty >= (middle ? 2 : 3);
-    p.corners = row.difficulty >= (middle ? 3 : 4);
+    // Spatial visualization of grades 7-8 starts past the top of grades 5-6, where slanted and
+    // corner folds already come.
+    const bool pastFiveSix = row.section == "spatial_visualization";
+    p.slanted = pastFiveSix || row.difficulty >= (middle ? 2 : 3);
+    p.corners = pastFiveSix || row.difficulty >= (middle ? 3 : 4);
     p.special = row.minSlantedFolds > 0;
     p.uneven = row.unevenLayers;
     return p;
