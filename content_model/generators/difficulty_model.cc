@@ -569,19 +569,7 @@ constexpr FigureRow kFigures[] = {
      "three folds, three holes; or a flip over a slanted line", 2, 3, 3},
     {"spatial_visualization", Family::elementary, 5,
      "three folds, three holes; or a flip of four parts over a slanted line", 2, 3, 3},
-    {"spatial_visualization", Family::middle, 1,
-     "three folds, two or three holes; or a flip of three parts", 1, 3, 2},
-    {"spatial_visualization", Family::middle, 2,
-     "three folds with a slanted or corner one; or a flip over a slanted line", 2, 3, 3},
-    {"spatial_visualization", Family::middle, 3,
-     "three folds, three holes, a slanted or corner fold; or a flip of four parts on a slant", 2, 3,
-     3},
-    {"spatial_visualization", Family::middle, 4,
-     "three folds, three holes, a slanted or corner fold; or a flip of four parts on a slant", 2, 3,
-     3},
-    {"spatial_visualization", Family::middle, 5,
-     "three folds, three holes, a slanted or corner fold; or a flip of four parts on a slant", 2, 3,
-     3}, // Figure sections of the reasoning tests. Rules: for an analogy (figure_matrices,
+    // Figure sections of the reasoning tests. Rules: for an analogy (figure_matrices,
     // figural_analogies) the ways the top picture changes; for a classification the ways the top
     // pictures differ, which a child must look past to see what they share; for a series the ways
     // the pictures change along the row; for a pattern box the ways its pictures vary over rows
@@ -667,9 +655,12 @@ constexpr FigureRow kFigures[] = {
     {"pattern_matrix", Family::elementary, 4, "a third thing moving diagonally", 3, 3, 8},
     {"pattern_matrix", Family::elementary, 5, "three things at once, rows, columns and diagonals",
      3, 3, 8},
-    {"pattern_matrix", Family::middle, 1, "a 3 × 3 box where each row holds every value once", 2, 2,
-     8},
-    {"pattern_matrix", Family::middle, 2, "a third thing moving diagonally", 3, 3, 8},
+    {"pattern_matrix", Family::middle, 1,
+     "a 3 × 3 box where each row holds every value once and a third thing moves diagonally, "
+     "among shapes, colours and sizes",
+     3, 3, 8},
+    {"pattern_matrix", Family::middle, 2,
+     "a third thing moving diagonally, fillings and counts among them", 3, 3, 8},
     {"pattern_matrix", Family::middle, 3, "three things at once, rows, columns and diagonals", 3, 3,
      8},
     {"pattern_matrix", Family::middle, 4, "three things at once among fillings and counts", 3, 3,
@@ -715,6 +706,42 @@ constexpr FoldRow kFolding[] = {
      "three folds with a slanted or corner fold, three holes through different numbers of "
      "layers: some open into many copies, some into few",
      3, 3, 3, 3, 1, true},
+};
+
+// Spatial visualization (NNAT) for grades 7-8: two questions in five flip a figure (rules: 1, or
+// 2 over a slanted line; parts: the figure's parts), the others fold and punch paper, measured
+// as paper folding is. From the middle up the folds take a slanted or corner one and the holes
+// pass through different numbers of layers; the top adds a fourth hole, then a fourth fold,
+// past the three folds and three holes of grades 5-6.
+struct SpatialRow {
+    int difficulty;
+    const char* meaning;
+    int minRules;
+    int maxRules;
+    int minParts; // flip parts and holes punched
+    int maxHoles;
+    int minFolds;
+    int maxFolds;
+    int minSlanted;
+    bool uneven;
+};
+
+constexpr SpatialRow kSpatialMiddle[] = {
+    {1, "three folds, two or three holes; or a flip of three parts", 1, 3, 2, 3, 3, 3, 0, false},
+    {2, "three folds with a slanted or corner one, three holes; or a flip over a slanted line", 2,
+     3, 3, 3, 3, 3, 1, false},
+    {3,
+     "three folds with a slanted or corner one, three holes through different numbers of "
+     "layers; or a flip of four parts on a slant",
+     2, 3, 3, 3, 3, 3, 1, true},
+    {4,
+     "three folds with a slanted or corner one, four holes through different numbers of layers; "
+     "or a flip of four parts on a slant",
+     2, 3, 4, 4, 3, 3, 1, true},
+    {5,
+     "four folds with a slanted or corner one, four holes through different numbers of layers; "
+     "or a flip of four parts on a slant",
+     2, 3, 4, 4, 4, 4, 1, true},
 };
 
 // Figure classification (CogAT, CCAT) and figural classification (OLSAT). Rules: the ways the
@@ -826,6 +853,22 @@ std::vector<Bounds> build() {
         b.maxSteps = r.maxFolds;
         b.minParts = r.minHoles;
         b.maxParts = r.maxHoles;
+        b.minSlantedFolds = r.minSlanted;
+        b.unevenLayers = r.uneven;
+        out.push_back(b);
+    }
+    for (const SpatialRow& r : kSpatialMiddle) {
+        Bounds b;
+        b.section = "spatial_visualization";
+        b.family = Family::middle;
+        b.difficulty = r.difficulty;
+        b.meaning = r.meaning;
+        b.minSteps = r.minRules;
+        b.maxSteps = r.maxRules;
+        b.minParts = r.minParts;
+        b.maxParts = r.maxHoles;
+        b.minFolds = r.minFolds;
+        b.maxFolds = r.maxFolds;
         b.minSlantedFolds = r.minSlanted;
         b.unevenLayers = r.uneven;
         out.push_back(b);

@@ -87,6 +87,11 @@ struct Bounds {
     int maxParts = 0;
     int minSlantedFolds = 0;
     bool unevenLayers = false;
+    // Paper folded in a section that also asks another kind of question (spatial
+    // visualization's flips, whose rules minSteps and maxSteps count): the folds a folded item
+    // makes, at least and at most. 0: minSteps and maxSteps.
+    int minFolds = 0;
+    int maxFolds = 0;
     // Classification: how subtle the trait that sets the answer apart must be (kPlainTrait or
     // kSubtleTrait), at least and at most; 0 for no bound.
     int minTraitRank = 0;

@@ -90,6 +90,31 @@ ItemParts baseParts(const Words& w, int difficulty) {
     return p;
 }
 
+// The side of a box's cell: the side every choice picture is drawn at, so a choice shows at the
+// scale of the box it belongs in (lines as wide, shapes as big, margins the same).
+constexpr double kBoxCell = 120, kBoxGap = 8;
+
+// A box of pictures drawn as one stem picture, every cell at kBoxCell and the bottom right one
+// the gap, marked by a tinted dashed frame the size of a choice.
+void boxPicture(ItemParts& p, const std::vector<std::vector<Drawing>>& cells) {
+    const int rows = int(cells.size()), cols = int(cells.front().size());
+    Drawing d(cols * kBoxCell + (cols + 1) * kBoxGap, rows * kBoxCell + (rows + 1) * kBoxGap);
+    d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const double x = kBoxGap + c * (kBoxCell + kBoxGap),
+                         y = kBoxGap + r * (kBoxCell + kBoxGap);
+            const bool missing = r == rows - 1 && c == cols - 1;
+            d.rect(x, y, kBoxCell, kBoxCell, missing ? "#fff4d6" : "white", Pattern::solid, 8,
+                   missing ? 2.5 : 1.5, missing);
+            if (!missing)
+                d.place(cells[r][c], x, y);
+        }
+    Picture stem = d.picture("fig/", "-stem.svg");
+    p.stemAssets.push_back(stem.name);
+    p.pictures.push_back(stem);
+}
+
 // The stem of a box of pictures whose last cell is the gap: a 2 x 2 box as the matrix layout's
 // four cells, any other as one drawing of every cell with the gap marked.
 void boxStem(ItemParts& p, const std::vector<std::vector<Cell>>& grid) {
@@ -104,21 +129,11 @@ void boxStem(ItemParts& p, const std::vector<std::vector<Cell>>& grid) {
         cells.push_back(nullptr);
         p.layout = Json{{"type", "matrix2x2"}, {"cells", cells}};
     } else {
-        const double box = 76, gap = 6;
-        Drawing d(cols * box + (cols + 1) * gap, rows * box + (rows + 1) * gap);
-        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        std::vector<std::vector<Drawing>> drawn(rows);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
-                const bool missing = r == rows - 1 && c == cols - 1;
-                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
-                       missing ? 2.5 : 1.5, missing);
-                if (!missing)
-                    d.place(drawCell(normalized(grid[r][c]), 120), x, y, box / 120);
-            }
-        Picture stem = d.picture("fig/", "-stem.svg");
-        p.stemAssets.push_back(stem.name);
-        p.pictures.push_back(stem);
+            for (int c = 0; c < cols; ++c)
+                drawn[r].push_back(drawCell(normalized(grid[r][c]), kBoxCell));
+        boxPicture(p, drawn);
     }
 }
 
@@ -1130,15 +1145,19 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     auto shapes = shapesFor(level, difficulty);
     // One attribute follows the rows, one the columns; harder grids rotate values (each row
     // holds every value once) and add a third.
+    const auto family = difficulty::familyOf(pack);
+    // Grades 6-8 start with three things at once, among the plainest ones (shape, colour and
+    // size); fillings and counts join from difficulty 2.
     std::vector<std::string> attrs{"shape", "colour", "pat", "size", "count"};
-    if (!pack.reader)
+    if (!pack.reader || (family == difficulty::Family::middle && difficulty == 1))
         attrs = {"shape", "colour", "size"};
     rng.shuffle(attrs);
     const std::string rowAttr = attrs[0], colAttr = attrs[1];
     // From grade 3 every box is a Latin one, and a third attribute moving diagonally comes in
-    // at the top of each family, sooner for older children.
-    static const int kRules[3][5] = {{2, 2, 2, 2, 3}, {2, 2, 2, 3, 3}, {2, 3, 3, 3, 3}};
-    const bool primary = difficulty::familyOf(pack) == difficulty::Family::primary;
+    // at the top of each family; grades 6-8 have it from their easiest items, where grades 3-5
+    // are at their middle.
+    static const int kRules[3][5] = {{2, 2, 2, 2, 3}, {2, 2, 2, 3, 3}, {3, 3, 3, 3, 3}};
+    const bool primary = family == difficulty::Family::primary;
     const bool latin = n == 3 && (difficulty >= 3 || !primary);
     const std::string thirdAttr = n == 3 && byFamily(pack, difficulty, kRules) == 3 ? attrs[2] : "";
     const bool colourRules = rowAttr == "colour" || colAttr == "colour" || thirdAttr == "colour";
@@ -1236,10 +1255,15 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
                : a == "size"   ? "size"
                                : "number of shapes";
     };
-    p.because = std::string("Each row keeps the same ") + attrWord(rowAttr) + ", and " +
-                (latin ? std::string("each row has every ") + attrWord(colAttr) + " once"
-                       : std::string("each column keeps the same ") + attrWord(colAttr)) +
-                ". The empty box needs " + describe(answer) + ".";
+    p.because =
+        std::string("Each row keeps the same ") + attrWord(rowAttr) + ", and " +
+        (latin ? std::string("each row has every ") + attrWord(colAttr) + " once"
+               : std::string("each column keeps the same ") + attrWord(colAttr)) +
+        "." +
+        (thirdAttr.empty() ? std::string()
+                           : std::string(" Each row also has every ") + attrWord(thirdAttr) +
+                                 " once, each one running down a slanted line.") +
+        " The empty box needs " + describe(answer) + ".";
     p.rule = Json{{"kind", "figures"}, {"op", "grid"}, {"rows", rows}};
     p.skills = {"matrix"};
     return assemble(pack, std::move(p), rng);
@@ -1506,21 +1530,11 @@ Generated overlayItem(const PackContext& pack, const Words& w, int difficulty, R
 
     ItemParts p = baseParts(w, difficulty);
     {
-        const double box = 76, gap = 6;
-        Drawing d(3 * box + 4 * gap, rows * box + (rows + 1) * gap);
-        d.rect(0, 0, d.width(), d.height(), "white", Pattern::solid, 10, 2);
+        std::vector<std::vector<Drawing>> drawn(rows);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < 3; ++c) {
-                const double x = gap + c * (box + gap), y = gap + r * (box + gap);
-                const bool missing = r == rows - 1 && c == 2;
-                d.rect(x, y, box, box, missing ? "#fff4d6" : "white", Pattern::solid, 6,
-                       missing ? 2.5 : 1.5, missing);
-                if (!missing)
-                    d.place(drawLines(grid[r][c]), x, y, box / 120);
-            }
-        Picture stem = d.picture("fig/", "-stem.svg");
-        p.stemAssets.push_back(stem.name);
-        p.pictures.push_back(stem);
+            for (int c = 0; c < 3; ++c)
+                drawn[r].push_back(drawLines(grid[r][c]));
+        boxPicture(p, drawn);
     }
     for (Lines l : choices) {
         Picture pic = drawLines(l).picture();

@@ -329,12 +329,17 @@ FoldPlan planFor(int band, int difficulty, int maxFolds) {
 FoldPlan planForRow(const difficulty::Bounds& row, Rng& rng) {
     FoldPlan p;
     const bool middle = row.family == difficulty::Family::middle;
-    p.folds = row.minSteps + int(rng.below(row.maxSteps - row.minSteps + 1));
+    const int fewestFolds = row.minFolds > 0 ? row.minFolds : row.minSteps,
+              mostFolds = row.minFolds > 0 ? row.maxFolds : row.maxSteps;
+    p.folds = fewestFolds + int(rng.below(mostFolds - fewestFolds + 1));
     const int most = std::max(row.minParts, row.maxParts);
     p.holes = row.minParts + int(rng.below(most - row.minParts + 1));
     p.fewestHoles = row.minParts;
-    p.slanted = row.difficulty >= (middle ? 2 : 3);
-    p.corners = row.difficulty >= (middle ? 3 : 4);
+    // Spatial visualization of grades 7-8 starts past the top of grades 5-6, where slanted and
+    // corner folds already come.
+    const bool pastFiveSix = row.section == "spatial_visualization";
+    p.slanted = pastFiveSix || row.difficulty >= (middle ? 2 : 3);
+    p.corners = pastFiveSix || row.difficulty >= (middle ? 3 : 4);
     p.special = row.minSlantedFolds > 0;
     p.uneven = row.unevenLayers;
     return p;
@@ -371,10 +376,13 @@ Generated foldItem(const PackContext& pack, const Words& w, int difficulty, std:
                    int maxFolds, bool shapes) {
     Rng rng(seed);
     const int band = bandOf(pack);
+    // Paper folding from grade 3 and spatial visualization for grades 7-8 fold as their rows
+    // ask.
+    const auto family = difficulty::familyOf(pack);
+    const bool byRow = (w.key == "paper_folding" && family != difficulty::Family::primary) ||
+                       (w.key == "spatial_visualization" && family == difficulty::Family::middle);
     const difficulty::Bounds* row =
-        w.key == "paper_folding" && difficulty::familyOf(pack) != difficulty::Family::primary
-            ? difficulty::boundsFor(w.key, pack, difficulty)
-            : nullptr;
+        byRow ? difficulty::boundsFor(w.key, pack, difficulty) : nullptr;
     const FoldPlan plan = row ? planForRow(*row, rng) : planFor(band, difficulty, maxFolds);
     const bool mixedShapes = shapes || (band >= 2 && difficulty >= 4);
     FoldSolution sol;

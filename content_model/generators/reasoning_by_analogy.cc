@@ -9,7 +9,7 @@ namespace {
 class ReasoningByAnalogyGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "reasoning_by_analogy"; }
-    int version() const override { return 6; }
+    int version() const override { return 7; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Reasoning by Analogy", Battery::nonverbal,
                 "Look at how the pictures change along each row and down each column. Find the "

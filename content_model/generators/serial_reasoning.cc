@@ -9,7 +9,7 @@ namespace {
 class SerialReasoningGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "serial_reasoning"; }
-    int version() const override { return 6; }
+    int version() const override { return 7; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Serial Reasoning", Battery::nonverbal,
                 "Look at the rows of shapes. Each row changes step by step, and so does each "

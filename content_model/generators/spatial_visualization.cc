@@ -272,7 +272,7 @@ Generated flipItem(const PackContext& pack, int difficulty, std::uint64_t seed,
 class SpatialVisualizationGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "spatial_visualization"; }
-    int version() const override { return 9; }
+    int version() const override { return 10; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Spatial Visualization", Battery::nonverbal,
                 "Some questions show paper that is folded and punched: find how it looks when it "
@@ -281,8 +281,9 @@ public:
                 "Turning, flipping and unfolding shapes in the mind's eye."};
     }
     Generated make(const PackContext& pack, int difficulty, std::uint64_t seed) const override {
-        // Grades 7-8 start where grades 3-5 are at difficulty 3: their folds and flips are
-        // made two difficulties up, each difficulty from seeds of its own.
+        // Grades 7-8 start where grades 3-5 are at difficulty 3: their flips are made two
+        // difficulties up, their folds as their own difficulty row asks, each difficulty from
+        // seeds of its own.
         const bool middle = difficulty::familyOf(pack) == difficulty::Family::middle;
         const int made = middle ? std::min(5, difficulty + 2) : difficulty;
         if (middle)
@@ -299,7 +300,9 @@ public:
                                       "look like when it is opened?"};
             g = kit::homedItem(
                 pack, seed,
-                [&](std::uint64_t s) { return fig::foldItem(pack, w, made, s, 3, true); },
+                [&](std::uint64_t s) {
+                    return fig::foldItem(pack, w, middle ? difficulty : made, s, 3, true);
+                },
                 kit::kEveryGrade);
             g.item.battery = info(pack).battery;
         }

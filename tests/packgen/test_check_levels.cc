@@ -166,6 +166,43 @@ TEST(FoldLevels, EachShortfallAgainstTheRowIsNamed) {
     }
 }
 
+// Spatial visualization for grades 7-8 bounds its folds apart from its flips' rules: past the
+// three folds and three holes of grades 5-6, a fourth hole at difficulty 4 and a fourth fold at
+// 5, the holes through different numbers of layers.
+TEST(FoldLevels, SpatialVisualizationOfGradesSevenAndEightStepsUp) {
+    struct Case {
+        const char* slug;
+        int difficulty;
+        Json rule;
+        const char* says; // "" for none
+    };
+    // Left over right, top down, then the bottom right corner of the last quarter folded in:
+    // the hole at (0.8, 0.85) passes through eight layers, the others through four.
+    const Json corner = {kHalfThenCorner[0], fold(0, 0.5, 1, 0, 1), fold(0.75, 1, 0.25, -0.25, -1)};
+    // The same, then the left half of what is left folded over onto its right half: the hole
+    // under the corner passes through twelve layers, the others through eight.
+    Json four = corner;
+    four.push_back(fold(0.75, 0, 0, 1, -1));
+    const Case cases[] = {
+        {"nnat-e", 5, foldRule(corner, holes({{0.8, 0.85}, {0.6, 0.9}, {0.6, 0.6}})), ""},
+        {"nnat-f", 3, foldRule(corner, holes({{0.8, 0.85}, {0.6, 0.9}, {0.6, 0.6}})), ""},
+        {"nnat-f", 4, foldRule(corner, holes({{0.8, 0.85}, {0.6, 0.9}, {0.6, 0.6}})),
+         "punches 3 holes where its level's difficulty 4 asks for 4 to 4"},
+        {"nnat-f", 5, foldRule(corner, holes({{0.8, 0.85}, {0.6, 0.9}, {0.6, 0.6}, {0.9, 0.6}})),
+         "folded 3 times where its level's difficulty 5 asks for 4 to 4"},
+        {"nnat-f", 5, foldRule(four, holes({{0.8, 0.85}, {0.9, 0.6}, {0.9, 0.7}, {0.85, 0.55}})),
+         ""},
+    };
+    for (const auto& c : cases) {
+        const std::string got =
+            checkFigureLevel(pack(c.slug), item("spatial_visualization", c.difficulty, c.rule));
+        if (std::string(c.says).empty())
+            EXPECT_EQ(got, "") << c.slug << " " << c.difficulty;
+        else
+            EXPECT_NE(got.find(c.says), std::string::npos) << c.slug << " got: " << got;
+    }
+}
+
 // ---- classification: the trait that sets the answer apart, read from the pictures
 
 Json shapes(const std::string& shape, const std::string& colour, int count,
@@ -267,7 +304,7 @@ TEST(ClassifyTraits, TopRowsAskForASubtleTraitAndYoungRowsForAPlainOne) {
 }
 
 // The generators meet their rows as the checker measures them, from grade 3 up.
-TEST(FigureLevels, GeneratedFoldingAndClassificationMeetTheirRows) {
+TEST(FigureLevels, GeneratedFoldingFlipsClassificationAndBoxesMeetTheirRows) {
     struct Level {
         TestId test;
         const char* level;
@@ -279,7 +316,10 @@ TEST(FigureLevels, GeneratedFoldingAndClassificationMeetTheirRows) {
                             {TestId::cogat, "13/14", "cogat-l13-14", "paper_folding"},
                             {TestId::cogat, "10", "cogat-l10", "figure_classification"},
                             {TestId::olsat, "D", "olsat-d", "figural_classification"},
-                            {TestId::ccat, "13/14", "ccat-l13-14", "figure_classification"}};
+                            {TestId::ccat, "13/14", "ccat-l13-14", "figure_classification"},
+                            {TestId::nnat, "E", "nnat-e", "spatial_visualization"},
+                            {TestId::nnat, "F", "nnat-f", "spatial_visualization"},
+                            {TestId::olsat, "F", "olsat-f", "pattern_matrix"}};
     for (const auto& l : levels) {
         gen::PackContext ctx{l.test, l.level};
         ctx.choices = 5;

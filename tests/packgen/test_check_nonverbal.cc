@@ -4,7 +4,10 @@
 
 #include "tools/packgen/check_nonverbal.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace qv::packgen {
 namespace {
@@ -114,6 +117,116 @@ TEST(OverlayBoxes, KindsOfRuleAreHeldToTheLevel) {
         item["difficulty"] = c.difficulty;
         const std::string got = checkNonverbalItem(pack, item);
         EXPECT_EQ(got.empty(), c.fine) << c.slug << " d" << c.difficulty << ": " << got;
+    }
+}
+
+// ---- a box drawn as one picture against its choices, from the pixels
+
+std::string png(cairo_surface_t* s) {
+    std::string bytes;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* out, const unsigned char* data, unsigned int n) {
+            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &bytes);
+    cairo_surface_destroy(s);
+    return bytes;
+}
+
+// A blue square of half side `half` centred at (x, y), outlined in dark ink `lw` wide.
+void square(cairo_t* cr, double x, double y, double half, double lw) {
+    cairo_rectangle(cr, x - half, y - half, 2 * half, 2 * half);
+    cairo_set_source_rgb(cr, 0.12, 0.44, 0.85);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.15, 0.2, 0.22);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
+// A 2 × 3 box of cells of side `cell` (gaps of 8), each showing a square of half side `half`,
+// the bottom right cell the tinted gap; drawn at 2 device pixels a logical one.
+std::string boxPng(double cell, double half) {
+    const double w = 3 * cell + 32, h = 2 * cell + 24;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(2 * w), int(2 * h));
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const double x = 8 + c * (cell + 8), y = 8 + r * (cell + 8);
+            const bool gap = r == 1 && c == 2;
+            cairo_rectangle(cr, x, y, cell, cell);
+            cairo_set_source_rgb(cr, 1, gap ? 244 / 255.0 : 1, gap ? 214 / 255.0 : 1);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0.15, 0.2, 0.22);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            if (!gap)
+                square(cr, x + cell / 2, y + cell / 2, half, 2.5 * cell / 120);
+        }
+    cairo_destroy(cr);
+    return png(s);
+}
+
+// One 120 × 120 choice with a square of half side `half`, at 2 device pixels a logical one.
+std::string choicePng(double half) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 240, 240);
+    cairo_t* cr = cairo_create(s);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    square(cr, 60, 60, half, 2.5);
+    cairo_destroy(cr);
+    return png(s);
+}
+
+Json cell(const std::string& colour, int size) {
+    return Json{{"shape", "square"}, {"colour", colour}, {"pat", "solid"}, {"size", size},
+                {"rot", 0},          {"count", 1},       {"inner", ""},    {"mark", -1}};
+}
+
+// The box scaled down as one picture, or only its figures drawn smaller than the choice's, is
+// caught; a choice drawn as the cells are passes, whatever its colour.
+TEST(BoxScale, ChoicesAreDrawnAtTheScaleOfTheBox) {
+    struct Case {
+        const char* what;
+        double cell, half; // the box's cell side and its squares' half side
+        Json choice;       // what the choice records
+        std::string message;
+    };
+    const std::string atScale = ": a choice must be drawn at the scale of the box";
+    const std::vector<Case> cases{
+        {"drawn alike", 120, 30, cell("red", 2), ""},
+        {"the whole box shrunk to cells of 76", 76, 19, cell("red", 2),
+         "choice A is drawn 120 pixels wide for an empty box 74 wide" + atScale},
+        {"the cells' figures drawn smaller", 120, 19, cell("red", 2),
+         "choice A shows its figure 63 pixels across where the box's row 1, column 1 draws the "
+         "same figure 41 across" +
+             atScale},
+        {"a figure of another size is not compared", 120, 19, cell("red", 3), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<std::string, std::string> files{{"fig/box-stem.svg", boxPng(c.cell, c.half)},
+                                                       {"fig/a.svg", choicePng(30)}};
+        PackView v;
+        v.images = Json{{"fig/box-stem.svg", {3 * c.cell + 32, 2 * c.cell + 24}},
+                        {"fig/a.svg", {120, 120}}};
+        v.picture = [&](const std::string& name) -> std::optional<std::string> {
+            auto it = files.find(name);
+            return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        const Json b = cell("blue", 2);
+        Json item{{"answer", "A"}, {"assets", {"fig/box-stem.svg", "fig/a.svg"}}};
+        item["choices"] = {Json{{"id", "A"}, {"image", "fig/a.svg"}}};
+        item["rule"] = Json{{"kind", "figures"},
+                            {"op", "matrix"},
+                            {"rows", {{b, b, b}, {b, b, nullptr}}},
+                            {"values", {c.choice}}};
+        EXPECT_EQ(checkBoxScale(v, item), c.message);
     }
 }
 

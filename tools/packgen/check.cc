@@ -157,6 +157,8 @@ std::vector<Problem> checkItem(const PackView& pack, const Json& item) {
         fail("colour-vision", seen);
     if (const std::string nonverbal = checkNonverbalItem(pack, item); !nonverbal.empty())
         fail("nonverbal", nonverbal);
+    if (const std::string scale = checkBoxScale(pack, item); !scale.empty())
+        fail("box-scale", scale);
     if (const std::string level = checkFigureLevel(pack, item); !level.empty())
         fail("level", level);
     if (const std::string needed = checkEveryRuleNeeded(item); !needed.empty())

@@ -72,9 +72,12 @@ std::string checkFoldLevel(const dm::Bounds& b, const Json& rule) {
         return m.problem;
     const std::string at = " where its level's difficulty " + std::to_string(b.difficulty);
     const int holes = int(m.layers.size());
-    if (m.folds < b.minSteps || m.folds > b.maxSteps)
+    // A section that also flips figures bounds its folds apart from its flips' rules.
+    const int fewest = b.minFolds > 0 ? b.minFolds : b.minSteps,
+              most = b.minFolds > 0 ? b.maxFolds : b.maxSteps;
+    if (m.folds < fewest || m.folds > most)
         return "the sheet is folded " + plural(m.folds, "time", "times") + at + " asks for " +
-               std::to_string(b.minSteps) + " to " + std::to_string(b.maxSteps);
+               std::to_string(fewest) + " to " + std::to_string(most);
     if (holes < b.minParts || (b.maxParts > 0 && holes > b.maxParts))
         return "punches " + plural(holes, "hole", "holes") + at + " asks for " +
                std::to_string(b.minParts) + " to " +

@@ -465,7 +465,168 @@ DesignFacts designFacts(const PackView& pack, const Json& item) {
     return f;
 }
 
+// ---- a box's scale against its choices, from the pixels
+
+// A picture decoded with its pixels per logical pixel; none when it cannot be read.
+struct Scaled {
+    Pixels px;
+    double k = 1;
+};
+
+std::optional<Scaled> scaledPicture(const PackView& pack, const std::string& name) {
+    const auto bytes = pack.picture(name);
+    auto px = bytes ? decodeOnWhite(*bytes) : std::nullopt;
+    if (!px || !pack.images.contains(name) || px->w <= 0)
+        return std::nullopt;
+    const double natural = pack.images[name][0].get<double>();
+    if (natural <= 0)
+        return std::nullopt;
+    return Scaled{std::move(*px), px->w / natural};
+}
+
+// The box around the pixels of a part of a picture that pass `keep`, in logical pixels: x0, y0,
+// x1, y1, or none when no pixel does.
+std::optional<std::array<double, 4>>
+extent(const Scaled& s, std::array<double, 4> within,
+       const std::function<bool(const std::array<float, 3>&)>& keep) {
+    const int x0 = std::max(0, int(std::ceil(within[0] * s.k))),
+              y0 = std::max(0, int(std::ceil(within[1] * s.k))),
+              x1 = std::min(s.px.w, int(std::floor(within[2] * s.k))),
+              y1 = std::min(s.px.h, int(std::floor(within[3] * s.k)));
+    int ax = x1, ay = y1, bx = -1, by = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (keep(s.px.at(x, y))) {
+                ax = std::min(ax, x), ay = std::min(ay, y);
+                bx = std::max(bx, x), by = std::max(by, y);
+            }
+    if (bx < 0)
+        return std::nullopt;
+    return std::array<double, 4>{ax / s.k, ay / s.k, (bx + 1) / s.k, (by + 1) / s.k};
+}
+
+// The box around the tinted pixels joined to (x, y) across and down, in logical pixels; none
+// when that pixel is not tinted.
+std::optional<std::array<double, 4>> tintedFrom(const Scaled& s, double x, double y) {
+    auto tinted = [&](int px, int py) {
+        const auto& c = s.px.at(px, py);
+        return std::hypot(c[0] - 255, c[1] - 244, c[2] - 214) < 12;
+    };
+    const int sx = int(x * s.k), sy = int(y * s.k);
+    if (sx < 0 || sy < 0 || sx >= s.px.w || sy >= s.px.h || !tinted(sx, sy))
+        return std::nullopt;
+    std::vector<char> seen(std::size_t(s.px.w) * s.px.h, 0);
+    std::vector<std::pair<int, int>> todo{{sx, sy}};
+    seen[std::size_t(sy) * s.px.w + sx] = 1;
+    int ax = sx, ay = sy, bx = sx, by = sy;
+    while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        ax = std::min(ax, px), ay = std::min(ay, py), bx = std::max(bx, px), by = std::max(by, py);
+        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const int nx = px + dx, ny = py + dy;
+            if (nx < 0 || ny < 0 || nx >= s.px.w || ny >= s.px.h)
+                continue;
+            char& mark = seen[std::size_t(ny) * s.px.w + nx];
+            if (!mark && tinted(nx, ny)) {
+                mark = 1;
+                todo.push_back({nx, ny});
+            }
+        }
+    }
+    return std::array<double, 4>{ax / s.k, ay / s.k, (bx + 1) / s.k, (by + 1) / s.k};
+}
+
+bool inked(const std::array<float, 3>& c) {
+    return 255 - std::min({c[0], c[1], c[2]}) > 60;
+}
+
+// Whether a cell of the box and a choice show the same figure apart from colour and filling, so
+// that they are drawn the same size: every line picture stands on the same grid of points.
+bool sameOutline(const std::string& op, const Json& a, const Json& b) {
+    if (op == "overlay")
+        return true;
+    if (!a.is_object() || !b.is_object())
+        return false;
+    for (const char* attr : {"shape", "size", "rot", "count", "mark"})
+        if (a.value(attr, Json()) != b.value(attr, Json()))
+            return false;
+    return true;
+}
+
 } // namespace
+
+std::string checkBoxScale(const PackView& pack, const Json& item) {
+    const Json& rule = item.value("rule", Json::object());
+    const std::string op = rule.value("op", "");
+    // A box laid out cell by cell (the 2 × 2 layout) is drawn by the app at the choices' scale.
+    if (rule.value("kind", "") != "figures" ||
+        (op != "matrix" && op != "overlay" && op != "grid") || !rule.contains("rows") ||
+        item.contains("layout"))
+        return "";
+    const auto& choices = item.value("choices", Json::array());
+    // The stem's picture: the item's one picture that is no choice's.
+    std::vector<std::string> stemPictures;
+    for (const Json& a : item.value("assets", Json::array()))
+        if (std::none_of(choices.begin(), choices.end(),
+                         [&](const Json& c) { return c.value("image", "") == a; }))
+            stemPictures.push_back(a);
+    if (stemPictures.size() != 1)
+        return "";
+    const Json& rows = rule.at("rows");
+    const int nr = int(rows.size()), nc = nr ? int(rows[0].size()) : 0;
+    const auto stem = scaledPicture(pack, stemPictures[0]);
+    if (!stem || nr < 2 || nc < 2)
+        return "the box's picture cannot be read";
+    const double W = stem->px.w / stem->k, H = stem->px.h / stem->k;
+    // The empty box is the tinted square at the bottom right: the tint spreading from the
+    // middle of the box's last cell (a light figure elsewhere may hold pixels of that tint).
+    const auto gap = tintedFrom(*stem, W - W / (2 * nc), H - H / (2 * nr));
+    if (!gap)
+        return "the box shows no empty box at its bottom right";
+    const double gw = (*gap)[2] - (*gap)[0], gh = (*gap)[3] - (*gap)[1];
+    const Json& values = rule.value("values", Json::array());
+    // The cells stand in a regular grid with the margin outside as wide as the gaps between.
+    const double margin = W - (*gap)[2];
+    const double pitchX = ((*gap)[0] - margin) / (nc - 1), pitchY = ((*gap)[1] - margin) / (nr - 1);
+    auto close = [](double a, double b, double atLeast) {
+        return std::abs(a - b) <= std::max(atLeast, 0.06 * std::max(a, b));
+    };
+    auto size = [](double v) { return std::to_string(int(std::lround(v))); };
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const std::string name = choices[i].value("image", "");
+        const auto pic = name.empty() ? std::nullopt : scaledPicture(pack, name);
+        if (!pic)
+            continue;
+        const std::string id = choices[i].value("id", "?");
+        const double cw = pic->px.w / pic->k, ch = pic->px.h / pic->k;
+        // The empty box has the side of a choice (its tint stops inside the dashed rim).
+        if (!close(gw, cw, 5) || !close(gh, ch, 5))
+            return "choice " + id + " is drawn " + size(cw) + " pixels wide for an empty box " +
+                   size(gw) + " wide: a choice must be drawn at the scale of the box";
+        const auto ink = extent(*pic, {0, 0, cw, ch}, inked);
+        if (!ink || i >= values.size())
+            continue;
+        for (int r = 0; r < nr; ++r)
+            for (int c = 0; c < nc; ++c) {
+                if ((r == nr - 1 && c == nc - 1) || !sameOutline(op, rows[r][c], values[i]))
+                    continue;
+                // The cell inside its rim.
+                const double x0 = (*gap)[0] - (nc - 1 - c) * pitchX,
+                             y0 = (*gap)[1] - (nr - 1 - r) * pitchY;
+                const auto cell = extent(*stem, {x0 + 3, y0 + 3, x0 + gw - 3, y0 + gh - 3}, inked);
+                if (!cell)
+                    continue;
+                const double a = (*ink)[2] - (*ink)[0], b = (*cell)[2] - (*cell)[0];
+                if (!close(a, b, 4))
+                    return "choice " + id + " shows its figure " + size(a) +
+                           " pixels across where the box's row " + std::to_string(r + 1) +
+                           ", column " + std::to_string(c + 1) + " draws the same figure " +
+                           size(b) + " across: a choice must be drawn at the scale of the box";
+            }
+    }
+    return "";
+}
 
 std::string checkNonverbalRule(const Json& item) {
     const Json& rule = item.at("rule");
@@ -531,10 +692,8 @@ std::string checkNonverbalItem(const PackView& pack, const Json& item) {
             const bool slanted = l[0][0] != l[1][0] && l[0][1] != l[1][1];
             rules = 1 + slanted;
             parts = int(rule.at("figure").size());
-        } else if (kind == "fold") {
-            rules = int(rule.at("folds").size());
-            parts = int(rule.at("punched").size());
         }
+        // Folded paper is held to its row on the sheet folded again (checkFigureLevel).
     } catch (const std::exception& e) {
         return std::string("the rule cannot be read: ") + e.what();
     }

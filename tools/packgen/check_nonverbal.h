@@ -25,4 +25,11 @@ std::string checkNonverbalRule(const Json& item);
 // the rules and parts measured from the item against its level's row. "" when all is well.
 std::string checkNonverbalItem(const PackView& pack, const Json& item);
 
+// A box of pictures drawn as one stem picture (a "matrix", "overlay" or "grid" rule): a child holds
+// each choice against the cells, so the choices are drawn at the box's scale. Measured from the
+// pixels: the empty box (its tint) is a choice's size, and a choice showing the same figure as
+// a cell (apart from colour and filling; every line picture) is drawn as wide as that cell's.
+// "" when all is well.
+std::string checkBoxScale(const PackView& pack, const Json& item);
+
 } // namespace qv::packgen
