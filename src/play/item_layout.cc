@@ -12,6 +12,10 @@ namespace {
 constexpr double kPicture = 120; // the natural side of a picture cell
 constexpr double kCellGap = 8;
 constexpr double kStepGap = 32;
+// What a question's page holds above, between and below its pictures that does not scale: the
+// margins, the question's line, the gap below the stem, and a choice card's letter and padding.
+constexpr double kUnscaledHeight = 200;
+constexpr double kLeastFitScale = 0.6;
 
 const Json* layoutOf(const Item& item) {
     auto layout = item.extra.find("layout");
@@ -51,6 +55,18 @@ double StemParts::width(const ContentPack& pack) const {
     return 0;
 }
 
+double StemParts::height(const ContentPack& pack) const {
+    if (type == "matrix2x2")
+        return 272;
+    if (type == "row")
+        return kPicture + 16;
+    if (type == "steps")
+        return kPicture;
+    if (type == "image" && !images.empty() && images.front())
+        return pack.sizeOf(*images.front()).height;
+    return 0;
+}
+
 double itemScale(const ScaleSpace& s) {
     const int n = std::max(1, s.choices);
     const bool wide = s.windowShortSide >= 600;
@@ -62,6 +78,13 @@ double itemScale(const ScaleSpace& s) {
     double scale = std::min(height, choice);
     if (s.stemWidth > 0)
         scale = std::min(scale, (s.width - 32) / s.stemWidth);
+    // A tall stem (a box of nine pictures) and the choices under it fit the view's height, so a
+    // child sees every choice without scrolling; only down to kLeastFitScale, below which the
+    // pictures would be too small to read and the page scrolls instead.
+    if (s.stemHeight > 0 && std::isfinite(s.height)) {
+        const double fit = (s.height - kUnscaledHeight) / (s.stemHeight + kPicture);
+        scale = std::min(scale, std::max(fit, kLeastFitScale));
+    }
     // A view squeezed to nothing still draws something the size of a dot, never a negative box.
     return std::max(scale, 0.05);
 }

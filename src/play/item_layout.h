@@ -23,6 +23,8 @@ struct StemParts : StemPictures {
     static StemParts of(const Item& item);
     // The stem's natural width in logical pixels.
     double width(const ContentPack& pack) const;
+    // The stem's natural height in logical pixels.
+    double height(const ContentPack& pack) const;
 };
 
 // The space the view is given and what it has to fit.
@@ -31,7 +33,8 @@ struct ScaleSpace {
     double height = std::numeric_limits<double>::infinity(); // infinite: unbounded
     double windowShortSide = 0;                              // the shorter side of the window
     int choices = 0;
-    double stemWidth = 0; // StemParts::width; 0 for no stem
+    double stemWidth = 0;  // StemParts::width; 0 for no stem
+    double stemHeight = 0; // StemParts::height; 0 for no stem
 };
 // The one scale of every picture, the question-mark tile and the stem's gaps.
 double itemScale(const ScaleSpace& space);

@@ -732,8 +732,9 @@ void ItemView::on_size_allocate(Gtk::Allocation& a) {
     space.windowShortSide = shortSide;
     space.choices = int(item_.choices.size());
     // Steps and single pictures stand on a card here too: room for its padding.
-    space.stemWidth =
-        stem_.width(*pack_) + (stem_.type == "steps" || stem_.type == "image" ? 16 : 0);
+    const double card = stem_.type == "steps" || stem_.type == "image" ? 16 : 0;
+    space.stemWidth = stem_.width(*pack_) + card;
+    space.stemHeight = stem_.height(*pack_) + card;
     const double s = itemScale(space);
     if (std::abs(s - scale_) > 1e-3)
         _applyScale(s);

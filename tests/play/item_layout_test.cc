@@ -66,17 +66,20 @@ TEST(StemPartsTest, WidthByType) {
     struct Case {
         StemParts parts;
         double width;
+        double height;
     };
     const Case cases[] = {
-        {{"matrix2x2", {"a", "b", "c", {}}}, 272},
-        {{"row", {"a", "b", "c", {}, "e"}}, 5 * 120 + 4 * 8 + 16},
-        {{"steps", {"a", "b", "c"}}, 3 * 120 + 2 * 32},
-        {{"image", {"n-stem.svg"}}, 320},
-        {{"image", {"unlisted-stem.svg"}}, 120},
-        {{"none", {}}, 0},
+        {{"matrix2x2", {"a", "b", "c", {}}}, 272, 272},
+        {{"row", {"a", "b", "c", {}, "e"}}, 5 * 120 + 4 * 8 + 16, 120 + 16},
+        {{"steps", {"a", "b", "c"}}, 3 * 120 + 2 * 32, 120},
+        {{"image", {"n-stem.svg"}}, 320, 180},
+        {{"image", {"unlisted-stem.svg"}}, 120, 120},
+        {{"none", {}}, 0, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(c.parts.width(pack), c.width) << c.parts.type;
+        EXPECT_EQ(c.parts.height(pack), c.height) << c.parts.type;
+    }
 }
 
 TEST(ItemScaleTest, WideNarrowAndFitting) {
@@ -96,6 +99,19 @@ TEST(ItemScaleTest, WideNarrowAndFitting) {
         {"narrow choices", {500, inf, 500, 4, 0}, (500 - 32) / (4 * 132.0)},
         {"a wide stem", {700, inf, 720, 2, 1000}, (700 - 32) / 1000.0},
         {"no stem: only height and choices", {3000, 840, 1080, 2, 0}, 1.2},
+        {"a box of nine and its choices fit a short view",
+         {800, 536, 600, 5, 392, 392},
+         (536 - 200) / (392 + 120.0)},
+        {"a box in a tall view: the height cap, not the fit",
+         {1280, 900, 1080, 5, 392, 392},
+         (900 - 300) / 450.0},
+        {"a view too short to fit: the least fit scale, then scrolling",
+         {800, 400, 600, 5, 392, 392},
+         0.6},
+        {"choices already smaller than the least fit scale stay so",
+         {300, 400, 300, 4, 392, 392},
+         (300 - 32) / (4 * 132.0)},
+        {"an unbounded height fits nothing", {3000, inf, 1080, 5, 392, 392}, 1.8},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(itemScale(c.space), c.scale, 1e-9) << c.what;
