@@ -46,6 +46,28 @@ Gtk::Widget* page(Households& h, const std::string& type, PictureStyle style,
     return p;
 }
 
+// Leo's (grade 5, OLSAT) first pattern box: a 3 × 3 box drawn as one picture, the tallest stem
+// a question has, with its choices drawn at the scale of its cells.
+Gtk::Widget* boxPage(Households& h) {
+    static std::shared_ptr<AppState>* state = nullptr;
+    if (!state) {
+        state = new std::shared_ptr<AppState>(h.family());
+        wait((*state)->choose((*state)->children()[1]));
+    }
+    auto pack = (*state)->pack();
+    for (const PackSection& section : pack->sections)
+        if (section.key == "pattern_matrix")
+            for (const Item& item : pack->itemsOf(section)) {
+                auto* p = Gtk::make_managed<AppPage>(section.name);
+                p->setContent(*Gtk::make_managed<ItemView>(
+                                  item, pack, PictureStyle::drawings, std::nullopt,
+                                  [](const std::string&) {}, true),
+                              false);
+                return p;
+            }
+    throw std::runtime_error("the tour needs Leo's pack with its pattern boxes");
+}
+
 // Waits for the pictures: the tour draws what a child sees once they are in.
 void picturesIn(Gtk::Widget& root) {
     if (ItemView* view = findType<ItemView>(root))
@@ -66,6 +88,8 @@ std::vector<Scene> playScenes() {
                               [type = std::string(type), style = style](
                                   Households& h, const TourTheme&) { return page(h, type, style); },
                               picturesIn});
+    scenes.push_back(
+        {"item-box", [](Households& h, const TourTheme&) { return boxPage(h); }, picturesIn});
     scenes.push_back({"item-matrix2x2-wrong",
                       [](Households& h, const TourTheme&) {
                           return page(h, "matrix2x2", PictureStyle::drawings, "wrong");
