@@ -2,6 +2,7 @@
 // nowhere else, and the worked solution's outlines and holes must be the sheet as it lies.
 
 #include "tests/packgen/pack_context.h"
+#include "tests/packgen/png_bytes.h"
 #include "tools/packgen/check_figures.h"
 #include "tools/packgen/check_rules.h"
 
@@ -272,17 +273,8 @@ std::string shapePng(const char* shape, unsigned rgb) {
     cairo_set_source_rgb(cr, 0.15, 0.2, 0.22);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* out, const unsigned char* data, unsigned int n) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
     cairo_destroy(cr);
-    cairo_surface_destroy(s);
-    return bytes;
+    return fixtures::pngBytes(s);
 }
 
 // The key against one wrong choice, drawn as given: the check is worked out from the pixels.

@@ -2,6 +2,7 @@
 // the pictures shown, under every reading that fits the full rows, and holds the box's kind of
 // rule to its level's row.
 
+#include "tests/packgen/png_bytes.h"
 #include "tools/packgen/check_nonverbal.h"
 
 #include <cairo.h>
@@ -122,19 +123,6 @@ TEST(OverlayBoxes, KindsOfRuleAreHeldToTheLevel) {
 
 // ---- a box drawn as one picture against its choices, from the pixels
 
-std::string png(cairo_surface_t* s) {
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* out, const unsigned char* data, unsigned int n) {
-            static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
-}
-
 // A blue square of half side `half` centred at (x, y), outlined in dark ink `lw` wide.
 void square(cairo_t* cr, double x, double y, double half, double lw) {
     cairo_rectangle(cr, x - half, y - half, 2 * half, 2 * half);
@@ -168,7 +156,7 @@ std::string boxPng(double cell, double half) {
                 square(cr, x + cell / 2, y + cell / 2, half, 2.5 * cell / 120);
         }
     cairo_destroy(cr);
-    return png(s);
+    return fixtures::pngBytes(s);
 }
 
 // One 120 × 120 choice with a square of half side `half`, at 2 device pixels a logical one.
@@ -180,7 +168,7 @@ std::string choicePng(double half) {
     cairo_paint(cr);
     square(cr, 60, 60, half, 2.5);
     cairo_destroy(cr);
-    return png(s);
+    return fixtures::pngBytes(s);
 }
 
 Json cell(const std::string& colour, int size) {
