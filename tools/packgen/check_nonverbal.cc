@@ -523,7 +523,7 @@ std::optional<std::array<double, 4>> tintedFrom(const Scaled& s, double x, doubl
         const auto [px, py] = todo.back();
         todo.pop_back();
         ax = std::min(ax, px), ay = std::min(ay, py), bx = std::max(bx, px), by = std::max(by, py);
-        for (const auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             const int nx = px + dx, ny = py + dy;
             if (nx < 0 || ny < 0 || nx >= s.px.w || ny >= s.px.h)
                 continue;
