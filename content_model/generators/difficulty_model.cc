@@ -444,6 +444,7 @@ struct FigureRow {
     int maxRules;
     int minParts;
     unsigned boxKinds = 0; // nonverbal boxes: the kinds of rule allowed
+    int turns = 0;         // pattern boxes: 1 pictures turn step by step, 2 by two angles
 };
 
 constexpr unsigned kChangesOrOverlay = boxChanges | boxOverlay;
@@ -640,33 +641,42 @@ constexpr FigureRow kFigures[] = {
      4},
     {"figural_series", Family::middle, 5, "four things change at once, each on its own cycle", 4, 4,
      4},
+    // Pattern boxes, counted in things that change over the box. A 2 × 2 box keeps one thing
+    // down each column and changes one along the row, two at once at the top of grades K-2 (the
+    // big shape becomes a small copy and turns). From grade 3 the box is 3 × 3 and every value
+    // shows once per row and column; the top of grades 3-5 turns its pictures step by step;
+    // grades 6-8 hold four things from their middle and turn the pictures at the top, by two
+    // angles (along rows and down columns) at the very top.
     {"pattern_matrix", Family::primary, 1, "one thing follows the rows, one the columns", 2, 2, 3},
     {"pattern_matrix", Family::primary, 2, "one thing follows the rows, one the columns", 2, 2, 3},
     {"pattern_matrix", Family::primary, 3,
      "readers: a 3 × 3 box where each row holds every value once", 2, 2, 3},
     {"pattern_matrix", Family::primary, 4,
-     "readers: a 3 × 3 box where each row holds every value once", 2, 2, 3},
-    {"pattern_matrix", Family::primary, 5, "readers: a third thing moving diagonally", 2, 3, 3},
+     "two things change at once along the row, a third down the column", 3, 3, 3},
+    {"pattern_matrix", Family::primary, 5,
+     "two things change at once along the row (a turn among them), a third down the column", 3, 3,
+     3},
     {"pattern_matrix", Family::elementary, 1, "a 3 × 3 box where each row holds every value once",
      2, 2, 8},
     {"pattern_matrix", Family::elementary, 2, "each row holds every value once", 2, 2, 8},
     {"pattern_matrix", Family::elementary, 3, "each row holds every value once, finer values", 2, 2,
      8},
-    {"pattern_matrix", Family::elementary, 4, "a third thing moving diagonally", 3, 3, 8},
-    {"pattern_matrix", Family::elementary, 5, "three things at once, rows, columns and diagonals",
-     3, 3, 8},
+    {"pattern_matrix", Family::elementary, 4, "three things at once, rows and two slants", 3, 3, 8},
+    {"pattern_matrix", Family::elementary, 5,
+     "three things at once, one of them a turn step by step", 3, 3, 8, 0, 1},
     {"pattern_matrix", Family::middle, 1,
      "a 3 × 3 box where each row holds every value once and a third thing moves diagonally, "
      "among shapes, colours and sizes",
      3, 3, 8},
     {"pattern_matrix", Family::middle, 2,
      "a third thing moving diagonally, fillings and counts among them", 3, 3, 8},
-    {"pattern_matrix", Family::middle, 3, "three things at once, rows, columns and diagonals", 3, 3,
-     8},
-    {"pattern_matrix", Family::middle, 4, "three things at once among fillings and counts", 3, 3,
-     8},
-    {"pattern_matrix", Family::middle, 5, "three things at once, every value a near miss away", 3,
-     3, 8},
+    {"pattern_matrix", Family::middle, 3,
+     "four things at once: kept along rows, kept down columns and on both slants", 4, 4, 8},
+    {"pattern_matrix", Family::middle, 4,
+     "four things at once, one of them a turn by one angle from picture to picture", 4, 4, 8, 0, 1},
+    {"pattern_matrix", Family::middle, 5,
+     "four things at once, one a turn by one angle along rows and another down columns", 4, 4, 8, 0,
+     2},
 };
 
 // Paper folding (CogAT, CCAT), measured on the sheet folded again: folds made, holes punched,
@@ -841,6 +851,8 @@ std::vector<Bounds> build() {
         b.maxSteps = r.maxRules;
         b.minParts = r.minParts;
         b.boxKinds = r.boxKinds;
+        b.turns = r.turns > 0;
+        b.unevenTurns = r.turns > 1;
         out.push_back(b);
     }
     for (const FoldRow& r : kFolding) {

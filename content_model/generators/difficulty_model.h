@@ -96,6 +96,11 @@ struct Bounds {
     // kSubtleTrait), at least and at most; 0 for no bound.
     int minTraitRank = 0;
     int maxTraitRank = 0;
+    // Pattern boxes: whether the pictures must turn step by step (each by one angle from the
+    // one to its left and by one from the one above it), and whether those two angles must
+    // differ. A box that turns where its row does not ask for it is held to the row too.
+    bool turns = false;
+    bool unevenTurns = false;
 };
 
 // Ranks of a classification's shared trait. Plain: a thing seen at a glance (same colour,

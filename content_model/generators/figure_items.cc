@@ -5,6 +5,7 @@
 #include "content_model/generators/paper_folding.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1143,33 +1144,77 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     const double level = levelOf(pack);
     const int n = pack.reader ? 3 : 2;
     auto shapes = shapesFor(level, difficulty);
-    // One attribute follows the rows, one the columns; harder grids rotate values (each row
-    // holds every value once) and add a third.
     const auto family = difficulty::familyOf(pack);
-    // Grades 6-8 start with three things at once, among the plainest ones (shape, colour and
-    // size); fillings and counts join from difficulty 2.
-    std::vector<std::string> attrs{"shape", "colour", "pat", "size", "count"};
-    if (!pack.reader || (family == difficulty::Family::middle && difficulty == 1))
-        attrs = {"shape", "colour", "size"};
-    rng.shuffle(attrs);
-    const std::string rowAttr = attrs[0], colAttr = attrs[1];
-    // From grade 3 every box is a Latin one, and a third attribute moving diagonally comes in
-    // at the top of each family; grades 6-8 have it from their easiest items, where grades 3-5
-    // are at their middle.
-    static const int kRules[3][5] = {{2, 2, 2, 2, 3}, {2, 2, 2, 3, 3}, {3, 3, 3, 3, 3}};
     const bool primary = family == difficulty::Family::primary;
-    const bool latin = n == 3 && (difficulty >= 3 || !primary);
-    const std::string thirdAttr = n == 3 && byFamily(pack, difficulty, kRules) == 3 ? attrs[2] : "";
-    const bool colourRules = rowAttr == "colour" || colAttr == "colour" || thirdAttr == "colour";
+    const bool middle = family == difficulty::Family::middle;
+    // How each thing in the box changes: kept along each row (it changes down the columns),
+    // kept down each column, every value once per row and column on a slant running down to
+    // the left or down to the right, or a turn by a fixed angle from picture to picture.
+    enum class Kind { row, col, slantLeft, slantRight, turn };
+    // The rules at this difficulty. A 2 × 2 box keeps one thing per row and changes one along
+    // the row, two at once at the top of grades K-2. From grade 3 every box is a Latin one; a
+    // third thing on the other slant comes in at the top of grades 3-5 and from the easiest
+    // items of grades 6-8, whose middle adds a fourth thing kept down each column and whose top
+    // turns the pictures step by step (unevenly along rows and down columns at the very top).
+    std::vector<Kind> kinds;
+    bool turn = false, uneven = false;
+    if (n == 2) {
+        kinds = {Kind::row, Kind::col};
+        if (difficulty >= 4)
+            kinds.push_back(Kind::col);
+    } else if (primary) {
+        kinds = {Kind::row, difficulty >= 3 ? Kind::slantLeft : Kind::col};
+        if (difficulty >= 5)
+            kinds.push_back(Kind::slantRight);
+    } else if (!middle) {
+        kinds = {Kind::row, Kind::slantLeft};
+        if (difficulty >= 4)
+            kinds.push_back(Kind::slantRight);
+        turn = difficulty >= 5;
+    } else {
+        kinds = {Kind::row, Kind::slantLeft, Kind::slantRight};
+        if (difficulty == 3)
+            kinds.push_back(Kind::col);
+        turn = difficulty >= 4;
+        uneven = difficulty >= 5;
+    }
+    if (turn)
+        kinds.front() = Kind::turn; // the turn takes the place of the thing kept along rows
+    if (turn && middle)
+        kinds.push_back(Kind::row);
+    // Grades 6-8 start with the plainest things (shape, colour and size); fillings and counts
+    // join from difficulty 2. Young children's boxes may turn their pictures at the top.
+    std::vector<std::string> attrs{"shape", "colour", "pat", "size", "count"};
+    if (!pack.reader || (middle && difficulty == 1))
+        attrs = {"shape", "colour", "size"};
+    // A turning box turns one shape that looks different every way round, too narrow for a
+    // filling to be told apart on it when small.
+    if (turn)
+        std::erase_if(attrs, [](const std::string& a) { return a == "shape" || a == "pat"; });
+    rng.shuffle(attrs);
+    // At the very top of a 2 × 2 box one of the two changes along the row is a turn, of one
+    // shape all through: a turn from one shape into another cannot be seen.
+    if (n == 2 && difficulty >= 5) {
+        std::erase(attrs, std::string("shape"));
+        attrs.push_back("rot");
+    }
+    std::vector<std::string> ruled;
+    for (std::size_t i = 0, a = 0; i < kinds.size(); ++i)
+        ruled.push_back(kinds[i] == Kind::turn ? std::string("rot") : attrs[a++]);
     const auto rules = [&](const char* a) {
-        return rowAttr == a || colAttr == a || thirdAttr == a;
+        return std::find(ruled.begin(), ruled.end(), a) != ruled.end();
     };
+    const bool colourRules = rules("colour");
     // Copies are drawn smaller than one shape: where the count follows a rule, every box holds
     // copies, so no box seems to change size with it. Fillings that follow a rule go on shapes
-    // with room for them at the smallest size drawn.
+    // with room for them at the smallest size drawn. A turn only shows on a shape that looks
+    // different every way round.
     const int fewest = rules("count") ? 2 : 1;
     if (rules("pat") && (rules("size") || rules("count")))
         shapes = kRoomyShapes;
+    if (rules("rot"))
+        shapes = rules("pat") ? std::vector<std::string>{"heart"}
+                              : std::vector<std::string>{"arrow", "heart"};
     auto values = [&](const std::string& attr) {
         std::vector<Json> v;
         if (attr == "shape")
@@ -1190,32 +1235,56 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         if (attr == "count")
             for (int i : rng.sample(3, n))
                 v.push_back(i + fewest);
+        if (attr == "rot") // a quarter turn or a half turn between the two pictures of a row
+            v = {0, rng.pick(std::vector<int>{90, 180})};
         return v;
     };
-    const auto rv = values(rowAttr), cv = values(colAttr),
-               tv = thirdAttr.empty() ? std::vector<Json>{} : values(thirdAttr);
+    std::vector<std::vector<Json>> pools;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        pools.push_back(kinds[i] == Kind::turn ? std::vector<Json>{} : values(ruled[i]));
+    // A turn steps by the same angle from each picture to the next along a row, and by its own
+    // angle from each picture to the one below it: the same one, or at the very top another.
+    // Grades 3-5 turn by quarter turns only.
+    const int rowTurn = middle ? rng.pick(std::vector<int>{45, 90}) : 90,
+              colTurn = uneven ? 135 - rowTurn : rowTurn, startTurn = 45 * int(rng.below(8));
     Cell base = randomCell(rng, level, false);
     base.shape = rng.pick(shapes);
+    if (rules("rot"))
+        base.rot = 0;
+    const auto valueAt = [&](std::size_t i, int r, int c) -> Json {
+        switch (kinds[i]) {
+        case Kind::row:
+            return pools[i][r];
+        case Kind::col:
+            return pools[i][c];
+        case Kind::slantLeft:
+            return pools[i][(c + r) % n];
+        case Kind::slantRight:
+            return pools[i][(c + 2 * r) % n];
+        case Kind::turn:
+            break;
+        }
+        return (startTurn + c * rowTurn + r * colTurn) % 360;
+    };
     std::vector<std::vector<Cell>> grid(n, std::vector<Cell>(n));
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             Json j = base.toJson();
-            j[rowAttr] = rv[r];
-            j[colAttr] = latin ? cv[(c + r) % n] : cv[c];
-            if (!thirdAttr.empty())
-                j[thirdAttr] = tv[(c + 2 * r) % n];
+            for (std::size_t i = 0; i < kinds.size(); ++i)
+                j[ruled[i]] = valueAt(i, r, c);
             grid[r][c] = Cell::fromJson(j);
         }
     const Cell answer = grid[n - 1][n - 1];
     std::vector<Cell> choices{answer};
     // For each rule, the key with that rule broken alone: a child who skips a rule is left
-    // with two pictures.
-    for (const auto& [attr, pool] : {std::pair{rowAttr, rv}, {colAttr, cv}, {thirdAttr, tv}}) {
-        if (attr.empty())
-            continue;
+    // with two pictures. A turn broken is one step short or one too far.
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
         const Json key = answer.toJson();
+        const std::string& attr = ruled[i];
         std::vector<Json> others;
-        for (const auto& v : pool)
+        if (kinds[i] == Kind::turn)
+            others = {(answer.rot + 360 - rowTurn) % 360, (answer.rot + rowTurn) % 360};
+        for (const auto& v : pools[i])
             if (v != key[attr])
                 others.push_back(v);
         Json j = key;
@@ -1226,17 +1295,16 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         addDistinct(choices, x);
     for (int guard = 0; choices.size() < std::size_t(pack.choices) && guard < 300; ++guard) {
         Json j = answer.toJson();
-        const std::string& attr = rng.chance(0.5) ? rowAttr : colAttr;
-        const auto& pool = attr == rowAttr ? rv : cv;
-        j[attr] = pool[rng.below(pool.size())];
+        const std::size_t i = rng.below(kinds.size());
+        if (kinds[i] == Kind::turn)
+            j["rot"] = (answer.rot + 180) % 360;
+        else
+            j[ruled[i]] = pools[i][rng.below(pools[i].size())];
         if (rng.chance(0.3))
             j["colour"] = rng.pick(kColours);
         addDistinct(choices, Cell::fromJson(j));
     }
     choices.resize(std::min<std::size_t>(choices.size(), pack.choices));
-    std::vector<std::string> ruled{rowAttr, colAttr};
-    if (!thirdAttr.empty())
-        ruled.push_back(thirdAttr);
     shareWrongValue(choices, ruled, pack.choices, rng, level);
     ItemParts p = baseParts(w, difficulty);
     Json rows = Json::array();
@@ -1248,22 +1316,57 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
     }
     boxStem(p, grid);
     addChoices(p, choices);
-    auto attrWord = [](const std::string& a) {
+    auto attrWord = [](const std::string& a) -> std::string {
         return a == "shape"    ? "shape"
                : a == "colour" ? "colour"
                : a == "pat"    ? "filling"
                : a == "size"   ? "size"
+               : a == "rot"    ? "way it points"
                                : "number of shapes";
     };
-    p.because =
-        std::string("Each row keeps the same ") + attrWord(rowAttr) + ", and " +
-        (latin ? std::string("each row has every ") + attrWord(colAttr) + " once"
-               : std::string("each column keeps the same ") + attrWord(colAttr)) +
-        "." +
-        (thirdAttr.empty() ? std::string()
-                           : std::string(" Each row also has every ") + attrWord(thirdAttr) +
-                                 " once, each one running down a slanted line.") +
-        " The empty box needs " + describe(answer) + ".";
+    auto turnWord = [](int deg) {
+        return std::string(deg == 45   ? "an eighth of a turn"
+                           : deg == 90 ? "a quarter turn"
+                                       : "a half turn");
+    };
+    std::vector<std::string> said;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const std::string a = attrWord(ruled[i]);
+        switch (kinds[i]) {
+        case Kind::row:
+            said.push_back("each row keeps the same " + a);
+            break;
+        case Kind::col:
+            said.push_back(n == 2 && ruled[i] == "rot" ? "along each row the picture turns " +
+                                                             turnWord(pools[i][1].get<int>())
+                                                       : "each column keeps the same " + a);
+            break;
+        case Kind::slantLeft:
+            said.push_back("each row and each column has every " + a +
+                           " once, each one running on a line slanting down to the left");
+            break;
+        case Kind::slantRight:
+            said.push_back("each row and each column has every " + a +
+                           " once, each one running on a line slanting down to the right");
+            break;
+        case Kind::turn:
+            said.push_back(rowTurn == colTurn
+                               ? "each picture turns " + turnWord(rowTurn) +
+                                     " clockwise from the one before it, along a row and down a "
+                                     "column"
+                               : "each picture turns " + turnWord(rowTurn) +
+                                     " clockwise from the one to its left and " +
+                                     turnWord(colTurn) + " clockwise from the one above it");
+            break;
+        }
+    }
+    std::string because;
+    for (std::size_t i = 0; i < said.size(); ++i) {
+        std::string s = said[i];
+        s[0] = char(std::toupper(static_cast<unsigned char>(s[0])));
+        because += s + ". ";
+    }
+    p.because = because + "The empty box needs " + describe(answer) + ".";
     p.rule = Json{{"kind", "figures"}, {"op", "grid"}, {"rows", rows}};
     p.skills = {"matrix"};
     return assemble(pack, std::move(p), rng);

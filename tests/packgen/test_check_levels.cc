@@ -303,6 +303,65 @@ TEST(ClassifyTraits, TopRowsAskForASubtleTraitAndYoungRowsForAPlainOne) {
     EXPECT_EQ(checkAnswerRule(subtleTop), "");
 }
 
+// A 3 × 3 box of arrows turning by `along` from each picture to the next in a row and by `down`
+// from each picture to the one below; colour, size and count each change on their own, so the
+// box shows four things changing.
+Json turningBox(int along, int down) {
+    const char* colours[] = {"red", "blue", "green"};
+    Json rows = Json::array();
+    for (int r = 0; r < 3; ++r) {
+        Json row = Json::array();
+        for (int c = 0; c < 3; ++c) {
+            Json x = cell("arrow", colours[(r + c) % 3], 1 + r, (c * along + r * down) % 360);
+            x["count"] = 1 + (c + 2 * r) % 3;
+            row.push_back(r == 2 && c == 2 ? Json() : x);
+        }
+        rows.push_back(row);
+    }
+    return Json{{"kind", "figures"}, {"op", "grid"}, {"rows", rows}};
+}
+
+TEST(FigureLevels, BoxTurnsAreReadAndHeldToTheRow) {
+    struct Case {
+        const char* what;
+        int difficulty, along, down;
+        const char* problem; // "" when it meets the row
+    };
+    const Case cases[] = {
+        {"an even turn at the top's lower step", 4, 90, 90, ""},
+        {"two angles where one is asked for", 4, 45, 90, "asks for one"},
+        {"two angles at the very top", 5, 45, 90, ""},
+        {"one angle where two are asked for", 5, 90, 90, "asks for two angles"},
+        {"a turn below the top", 3, 90, 90, "asks for no turn"},
+        {"a turn kept down each column at the top", 4, 90, 0, "asks for a turn"},
+    };
+    for (const auto& c : cases) {
+        const Json box = turningBox(c.along, c.down);
+        const std::string why =
+            checkFigureLevel(pack("olsat-f"), item("pattern_matrix", c.difficulty, box));
+        if (*c.problem)
+            EXPECT_NE(why.find(c.problem), std::string::npos) << c.what << ": " << why;
+        else
+            EXPECT_EQ(why, "") << c.what;
+    }
+    // The turn is read to find the gap: one step on from the picture to its left.
+    const auto steps = turnSteps(turningBox(45, 90).at("rows"));
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(*steps, (std::pair{45, 90}));
+    EXPECT_FALSE(turnSteps(turningBox(90, 0).at("rows"))) << "kept down each column";
+    Json it = item("pattern_matrix", 5, turningBox(45, 90));
+    Json key = cell("arrow", "blue", 3, (2 * 45 + 2 * 90) % 360);
+    key["count"] = 1 + 6 % 3;
+    Json short_ = key;
+    short_["rot"] = 2 * 90 + 45;
+    it["rule"]["values"] = Json::array({short_, key});
+    it["choices"] = Json::array({Json{{"id", "a"}}, Json{{"id", "b"}}});
+    it["answer"] = "b";
+    EXPECT_EQ(checkAnswerRule(it), "");
+    it["answer"] = "a";
+    EXPECT_NE(checkAnswerRule(it), "");
+}
+
 // The generators meet their rows as the checker measures them, from grade 3 up.
 TEST(FigureLevels, GeneratedFoldingFlipsClassificationAndBoxesMeetTheirRows) {
     struct Level {
@@ -319,6 +378,7 @@ TEST(FigureLevels, GeneratedFoldingFlipsClassificationAndBoxesMeetTheirRows) {
                             {TestId::ccat, "13/14", "ccat-l13-14", "figure_classification"},
                             {TestId::nnat, "E", "nnat-e", "spatial_visualization"},
                             {TestId::nnat, "F", "nnat-f", "spatial_visualization"},
+                            {TestId::olsat, "D", "olsat-d", "pattern_matrix"},
                             {TestId::olsat, "F", "olsat-f", "pattern_matrix"}};
     for (const auto& l : levels) {
         gen::PackContext ctx{l.test, l.level};

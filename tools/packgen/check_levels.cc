@@ -207,6 +207,19 @@ std::string checkFigureLevel(const PackView& pack, const Json& item) {
         return "shows " + std::to_string(pictures) + " pictures where its level's difficulty " +
                std::to_string(b->difficulty) + " asks for at least " + std::to_string(b->minParts);
     const Json& rule = item.at("rule");
+    if (rule.value("op", "") == "grid" && rule.at("rows").size() > 2) {
+        const auto turn = turnSteps(rule.at("rows"));
+        const std::string at = " where its level's difficulty " + std::to_string(b->difficulty);
+        if (bool(turn) != b->turns)
+            return turn ? "its pictures turn step by step" + at + " asks for no turn"
+                        : "its pictures do not turn step by step" + at + " asks for a turn";
+        if (turn && (turn->first != turn->second) != b->unevenTurns)
+            return std::string(b->unevenTurns
+                                   ? "its pictures turn by the same angle along rows "
+                                     "and down columns" +
+                                         at + " asks for two angles"
+                                   : "its pictures turn by two angles" + at + " asks for one");
+    }
     if (rule.value("op", "") == "classify" && (b->minTraitRank > 0 || b->maxTraitRank > 0)) {
         const ClassifyReading r =
             readClassification(rule.at("stem"), rule.value("values", Json::array()),

@@ -430,7 +430,12 @@ std::optional<Json> gridMissing(const Json& rows) {
             t[k] = Json::parse(*row.begin());
         else if (row.size() == 1 && n > 2)
             t[k] = Json::parse(*row.begin());
-        else {
+        else if (const auto s = turnSteps(rows); k == "rot" && s) {
+            // The picture turns by one angle from each picture to the next along a row.
+            const int left = mc > 0 ? rows[mr][mc - 1].value("rot", 0) : 0;
+            const int above = mr > 0 ? rows[mr - 1][mc].value("rot", 0) : 0;
+            t[k] = mc > 0 ? (left + s->first) % 360 : (above + s->second) % 360;
+        } else {
             // Each full row holds the same set of values: the missing one completes it.
             std::multiset<std::string> full;
             for (std::size_t c = 0; c < rows[0].size(); ++c)
@@ -466,6 +471,23 @@ const std::string& field(const gen::ObjectInfo& o, const std::string& f) {
 
 Json normalFigureCell(const Json& cell) {
     return normal(cell);
+}
+
+std::optional<std::pair<int, int>> turnSteps(const Json& rows) {
+    std::set<int> along, down;
+    const auto rotOf = [](const Json& c) { return normal(c).value("rot", 0); };
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (!rows[r][c].is_object())
+                continue;
+            if (c + 1 < rows[r].size() && rows[r][c + 1].is_object())
+                along.insert(((rotOf(rows[r][c + 1]) - rotOf(rows[r][c])) % 360 + 360) % 360);
+            if (r + 1 < rows.size() && c < rows[r + 1].size() && rows[r + 1][c].is_object())
+                down.insert(((rotOf(rows[r + 1][c]) - rotOf(rows[r][c])) % 360 + 360) % 360);
+        }
+    if (along.size() != 1 || down.size() != 1 || *along.begin() == 0 || *down.begin() == 0)
+        return std::nullopt;
+    return std::pair{*along.begin(), *down.begin()};
 }
 
 std::string checkAnswerRule(const Json& item) {
