@@ -655,7 +655,7 @@ constexpr FigureRow kFigures[] = {
      "two things change at once along the row, a third down the column", 3, 3, 3},
     {"pattern_matrix", Family::primary, 5,
      "two things change at once along the row (a turn among them), a third down the column", 3, 3,
-     3},
+     3, 0, 1},
     {"pattern_matrix", Family::elementary, 1, "a 3 × 3 box where each row holds every value once",
      2, 2, 8},
     {"pattern_matrix", Family::elementary, 2, "each row holds every value once", 2, 2, 8},

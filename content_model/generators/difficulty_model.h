@@ -97,8 +97,9 @@ struct Bounds {
     int minTraitRank = 0;
     int maxTraitRank = 0;
     // Pattern boxes: whether the pictures must turn step by step (each by one angle from the
-    // one to its left and by one from the one above it), and whether those two angles must
-    // differ. A box that turns where its row does not ask for it is held to the row too.
+    // one to its left and by one from the one above it; in a 2 × 2 box, from one picture to the
+    // next), and whether those two angles must differ. A 3 × 3 box that turns where its row does
+    // not ask for it is held to the row too.
     bool turns = false;
     bool unevenTurns = false;
 };

@@ -1166,6 +1166,7 @@ Generated gridItem(const PackContext& pack, const Words& w, int difficulty, std:
         kinds = {Kind::row, difficulty >= 3 ? Kind::slantLeft : Kind::col};
         if (difficulty >= 5)
             kinds.push_back(Kind::slantRight);
+        turn = difficulty >= 5;
     } else if (!middle) {
         kinds = {Kind::row, Kind::slantLeft};
         if (difficulty >= 4)

@@ -9,7 +9,7 @@ namespace {
 class PatternMatrixGenerator : public SectionGenerator {
 public:
     std::string key() const override { return "pattern_matrix"; }
-    int version() const override { return 6; }
+    int version() const override { return 7; }
     SectionInfo info(const PackContext& pack) const override {
         return {"Pattern Matrix", Battery::nonverbal,
                 "Look at the pictures in the box. They follow a pattern across and down. Find the "

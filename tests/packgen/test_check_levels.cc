@@ -344,6 +344,19 @@ TEST(FigureLevels, BoxTurnsAreReadAndHeldToTheRow) {
         else
             EXPECT_EQ(why, "") << c.what;
     }
+    // A 2 × 2 box at the top of grades K-2 turns its picture along the row.
+    const auto small = [](const char* shape, int turn) {
+        return Json{{"kind", "figures"},
+                    {"op", "grid"},
+                    {"rows",
+                     {{cell("arrow", "red", 3), cell(shape, "red", 1, turn)},
+                      {cell("arrow", "blue", 3), nullptr}}}};
+    };
+    EXPECT_EQ(checkFigureLevel(pack("olsat-a"), item("pattern_matrix", 5, small("arrow", 90))), "");
+    EXPECT_NE(checkFigureLevel(pack("olsat-a"), item("pattern_matrix", 5, small("heart", 0)))
+                  .find("asks for a turn"),
+              std::string::npos)
+        << "three changes, none of them a turn";
     // The turn is read to find the gap: one step on from the picture to its left.
     const auto steps = turnSteps(turningBox(45, 90).at("rows"));
     ASSERT_TRUE(steps);

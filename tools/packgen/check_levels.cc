@@ -207,6 +207,17 @@ std::string checkFigureLevel(const PackView& pack, const Json& item) {
         return "shows " + std::to_string(pictures) + " pictures where its level's difficulty " +
                std::to_string(b->difficulty) + " asks for at least " + std::to_string(b->minParts);
     const Json& rule = item.at("rule");
+    if (rule.value("op", "") == "grid" && rule.at("rows").size() == 2 && b->turns) {
+        // A 2 × 2 box turns its picture from one to the next: some picture points another way.
+        std::set<int> ways;
+        for (const Json& row : rule.at("rows"))
+            for (const Json& c : row)
+                if (c.is_object())
+                    ways.insert(normalFigureCell(c).value("rot", 0));
+        if (ways.size() < 2)
+            return "its pictures all point the same way where its level's difficulty " +
+                   std::to_string(b->difficulty) + " asks for a turn";
+    }
     if (rule.value("op", "") == "grid" && rule.at("rows").size() > 2) {
         const auto turn = turnSteps(rule.at("rows"));
         const std::string at = " where its level's difficulty " + std::to_string(b->difficulty);
