@@ -147,30 +147,35 @@ void addChoices(ItemParts& p, const std::vector<Cell>& choices) {
     }
 }
 
+// The cell with one thing changed: 0 its colour, 1 its shape, 2 its size, 3 its filling, 4 a
+// quarter turn.
+Cell changedOnce(const Cell& from, int what, Rng& rng, double level) {
+    Cell d = from;
+    switch (what) {
+    case 0:
+        d.colour = other(rng, kColours, from.colour);
+        break;
+    case 1:
+        d.shape = other(rng, shapesFor(level, 3), from.shape);
+        break;
+    case 2:
+        d.size = from.size == 2 ? (rng.chance(0.5) ? 1 : 3) : 2;
+        break;
+    case 3:
+        d.pat = other(rng, kPats, from.pat);
+        break;
+    default:
+        d.rot = (from.rot + 90) % 360;
+        break;
+    }
+    return d;
+}
+
 // Fills distractors up to n choices with small changes of the answer.
 void fillDistractors(std::vector<Cell>& choices, std::size_t n, Rng& rng, double level) {
     const Cell ans = choices[0];
-    for (int guard = 0; choices.size() < n && guard < 400; ++guard) {
-        Cell d = ans;
-        switch (rng.below(5)) {
-        case 0:
-            d.colour = other(rng, kColours, ans.colour);
-            break;
-        case 1:
-            d.shape = other(rng, shapesFor(level, 3), ans.shape);
-            break;
-        case 2:
-            d.size = ans.size == 2 ? (rng.chance(0.5) ? 1 : 3) : 2;
-            break;
-        case 3:
-            d.pat = other(rng, kPats, ans.pat);
-            break;
-        default:
-            d.rot = (ans.rot + 90) % 360;
-            break;
-        }
-        addDistinct(choices, d);
-    }
+    for (int guard = 0; choices.size() < n && guard < 400; ++guard)
+        addDistinct(choices, changedOnce(ans, rng.below(5), rng, level));
 }
 
 std::string changePhrase(const std::string& attr, const Cell& a, const Cell& b) {
@@ -371,21 +376,8 @@ bool shareWrongValue(std::vector<Cell>& choices, const std::vector<std::string>&
                     addDistinct(out, Cell::fromJson(both));
                 }
             for (int guard = 0; out.size() < n && guard < 200; ++guard) {
-                Cell d = single;
-                switch (rng.below(4)) {
-                case 0:
-                    d.colour = other(rng, kColours, single.colour);
-                    break;
-                case 1:
-                    d.shape = other(rng, shapesFor(level, 3), single.shape);
-                    break;
-                case 2:
-                    d.size = single.size == 2 ? (rng.chance(0.5) ? 1 : 3) : 2;
-                    break;
-                default:
-                    d.pat = other(rng, kPats, single.pat);
-                    break;
-                }
+                // Colour, shape, size or filling; never a turn.
+                const Cell d = changedOnce(single, rng.below(4), rng, level);
                 const auto diff = drawnDifferences(single, d);
                 const bool touchesRule = std::any_of(diff.begin(), diff.end(), [&](const auto& a) {
                     return std::find(rules.begin(), rules.end(), a) != rules.end();
